@@ -1,0 +1,51 @@
+#include "cards.h"
+
+#include <random>
+#include <utility>
+
+namespace {
+
+std::mt19937& Generator() {
+    static std::mt19937 Gen;
+    return Gen;
+}
+
+} // namespace
+
+void SeedRandom(uint32_t Seed) { Generator().seed(Seed); }
+
+int32_t RandomBelow(int32_t n) {
+    const uint64_t r = Generator()();
+    return static_cast<int32_t>((r * static_cast<uint64_t>(n)) >> 32);
+}
+
+void BuildDeck(TCardDeck& Deck, int32_t DeckSize) {
+    Deck.resize(static_cast<size_t>(DeckSize));
+    const int32_t Copies = DeckSize / 52;
+    size_t k = 0;
+    for (int32_t s = 0; s <= 3; ++s) {
+        for (int32_t v = 1; v <= 13; ++v) {
+            for (int32_t i = 0; i < Copies; ++i) {
+                Deck[k++] = TCard{s, v == 1 ? 14 : v};
+            }
+        }
+    }
+}
+
+void ShuffleDeck(TCardDeck& Deck) {
+    const auto n = static_cast<int32_t>(Deck.size());
+    for (int i = 0; i < 250; ++i) {
+        const int32_t a = RandomBelow(n);
+        const int32_t b = RandomBelow(n);
+        std::swap(Deck[static_cast<size_t>(a)], Deck[static_cast<size_t>(b)]);
+    }
+}
+
+int32_t NextCard(TCardDeck& Deck, int32_t Pos) {
+    const int32_t p = Pos + 1;
+    if (p < static_cast<int32_t>(Deck.size())) {
+        return p;
+    }
+    ShuffleDeck(Deck);
+    return 0;
+}
