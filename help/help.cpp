@@ -1,0 +1,85 @@
+#include "help.h"
+#include "ui_help.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+
+TfHelp* fHelp = nullptr;
+
+namespace {
+
+// Consolas where it is installed, else the system's fixed-width font, so the
+// payout table in the text keeps its columns.
+QFont MemoFont() {
+    QFont Font = QFontDatabase::families().contains(QStringLiteral("Consolas"))
+                     ? QFont(QStringLiteral("Consolas"))
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    Font.setStyleHint(QFont::Monospace);
+    Font.setFixedPitch(true);
+    Font.setPixelSize(17);
+    return Font;
+}
+
+QString HelpText() {
+    QFile File(QStringLiteral(":/help/help.txt"));
+    if (!File.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QString Text = QString::fromUtf8(File.readAll());
+    // The file ends with a newline like any text file; the memo has no empty last line.
+    if (Text.endsWith(u'\n')) {
+        Text.chop(1);
+    }
+    return Text;
+}
+
+} // namespace
+
+TfHelp::TfHelp(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TfHelp>()) {
+    // The resource sits in a static library, where nothing else pulls it in.
+    static const bool ResourceLoaded = [] {
+        Q_INIT_RESOURCE(help);
+        return true;
+    }();
+    Q_UNUSED(ResourceLoaded);
+
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // Closing the main window ends the program even while this one is shown.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    // Designer files only store point sizes; the layout is in pixels.
+    QFont WindowFont = font();
+    WindowFont.setPixelSize(18);
+    setFont(WindowFont);
+
+    QFont LabelFont = WindowFont;
+    LabelFont.setBold(true);
+    LabelFont.setPixelSize(20);
+    ui->Label1->setFont(LabelFont);
+
+    ui->Memo1->setFont(MemoFont());
+    ui->Memo1->setPlainText(HelpText());
+
+    connect(ui->btClose, &QPushButton::clicked, this, &TfHelp::btCloseClick);
+}
+
+TfHelp::~TfHelp() = default;
+
+void TfHelp::btCloseClick() {
+    close();
+}
+
+QString AboutTitle() {
+    return QStringLiteral("About \"Vantrel\"");
+}
+
+QString AboutText() {
+    return QStringLiteral("Vantrel:") + QStringLiteral("\r\n") +
+           QStringLiteral("Free PC Poker game for 1 player.") + QStringLiteral("\r\n\r\n") +
+           QStringLiteral("Version " VANTREL_VERSION
+                          ", written by the Vantrel developers, December 2026.");
+}
