@@ -10,14 +10,21 @@ TfHelp* fHelp = nullptr;
 
 namespace {
 
-// Consolas where it is installed, else the system's fixed-width font, so the
-// payout table in the text keeps its columns.
+// Consolas where it is installed, else another fixed-width font, so the payout
+// table in the text keeps its columns. Font matching may hand back a substitute
+// for a missing family, so the font actually chosen is what gets checked.
 QFont MemoFont() {
-    QFont Font = QFontDatabase::families().contains(QStringLiteral("Consolas"))
-                     ? QFont(QStringLiteral("Consolas"))
-                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    Font.setStyleHint(QFont::Monospace);
-    Font.setFixedPitch(true);
+    const QFont System = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (const QString& Family :
+         {QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"), System.family()}) {
+        QFont Font(Family);
+        Font.setStyleHint(QFont::Monospace);
+        Font.setPixelSize(17);
+        if (QFontInfo(Font).fixedPitch()) {
+            return Font;
+        }
+    }
+    QFont Font = System;
     Font.setPixelSize(17);
     return Font;
 }
@@ -45,9 +52,11 @@ TfHelp::TfHelp(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TfHel
     }();
     Q_UNUSED(ResourceLoaded);
 
-    ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    ui->setupUi(this);
+    // The form file gives a top-level window its size only.
+    move(391, 241);
     // Closing the main window ends the program even while this one is shown.
     setAttribute(Qt::WA_QuitOnClose, false);
 
