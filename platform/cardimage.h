@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLabel>
+
+// An image control: shows its picture at the top-left, unscaled, and reports left clicks.
+class TCardImage : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit TCardImage(QWidget* parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool Pressed = false;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+#include <exception>
+#include <utility>
+
+// Reports a failure that ended an event handler: a modal error box titled "Vantrel"
+// whose OK goes on with the program and whose Abort ends it.
+void ReportFailure(QWidget* Parent, const QString& Text);
+
+// Runs an event handler; a failure inside it must not travel through Qt's own frames.
+template <typename Handler>
+void RunGuarded(QWidget* Parent, Handler&& Run) {
+    try {
+        std::forward<Handler>(Run)();
+    } catch (const std::exception& Error) {
+        ReportFailure(Parent, QString::fromUtf8(Error.what()));
+    }
+}

@@ -1,0 +1,26 @@
+#include "shape.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TShape::TShape(QWidget* parent) : QWidget(parent) {}
+
+void TShape::SetBrushColor(const QColor& Color) {
+    Brush = Color;
+    update();
+}
+
+void TShape::SetPenColor(const QColor& Color) {
+    Pen = Color;
+    update();
+}
+
+void TShape::paintEvent(QPaintEvent*) {
+    QPainter Painter(this);
+    Painter.fillRect(rect(), Brush);
+    Painter.setPen(Pen);
+    Painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+// The shape has no click handler, but a click on it must not reach what lies below.
+void TShape::mousePressEvent(QMouseEvent* event) { event->accept(); }

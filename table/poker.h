@@ -1,0 +1,134 @@
+#pragma once
+
+#include "cardimage.h"
+#include "cards.h"
+#include "evaluation.h"
+#include "shape.h"
+#include "ui_poker.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <array>
+#include <cstdint>
+
+struct THandCard {
+    int32_t Suit;
+    int32_t Value;
+    bool FaceUp;
+};
+
+// Hands[h][c]: hand h is the h-th row from the top, card c the c-th from the left.
+using THands = std::array<std::array<THandCard, 5>, 5>;
+using TImageGroup = std::array<std::array<TCardImage*, 5>, 5>;
+using TLabelGroup = std::array<QLabel*, 5>;
+using TEditGroup = std::array<QLineEdit*, 5>;
+// shBorders[h][c][k]: k 0 top, 1 bottom, 2 left, 3 right.
+using TBorderGroup = std::array<std::array<std::array<TShape*, 4>, 5>, 5>;
+
+constexpr uint32_t clKeepGreen = 65280; // $00FF00
+constexpr uint32_t clDiscardRed = 255;  // $0000FF
+
+void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edBets,
+                const TEditGroup& edHands, const TEditGroup& edPayOuts, const TLabelGroup& laBets,
+                const TBorderGroup& shBorders, QLineEdit* edBetTotal, QLineEdit* edPayoutTotal,
+                int32_t NumHands, int32_t DefaultBet, bool Clear);
+QString CardImageName(TCard Card);
+// Reads the picture afresh from cmagedeck/ below the working directory; throws
+// std::runtime_error with the relative path and the reason when it cannot be loaded.
+void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& imCards);
+void CardClick(const TBorderGroup& shBorders, int32_t h, int32_t c);
+
+class TfPoker : public QMainWindow, public Ui::TfPoker {
+    Q_OBJECT
+
+public:
+    explicit TfPoker(QWidget* parent = nullptr);
+    ~TfPoker() override;
+
+    // The modal message box of the game's own messages: one OK button.
+    void MessageBox(const QString& Text, const QString& Title, QMessageBox::Icon Kind);
+
+    // Game state.
+    int32_t DeckSize = 0;
+    int32_t Balance = 0;
+    int32_t NumHands = 0;
+    int32_t DefaultBet = 0;
+    int32_t DeckPos = 0;
+    TCardDeck Deck;
+    THands Hands{};
+    TFiveCards EvalCards{};
+    // Bets charged at "Bet"; "Hit" pays on these, never on what the boxes say later.
+    std::array<int32_t, 5> AcceptedBets{};
+
+    // Control groups.
+    TImageGroup imCards{};
+    TLabelGroup laBets{};
+    TEditGroup edBets{};
+    TEditGroup edHands{};
+    TEditGroup edPayOuts{};
+    TBorderGroup shBorders{};
+
+    void FormCreate();
+    void mGameNewClick();
+    void mGameExitClick();
+    void btActionClick();
+
+    void mOptionsHands1Click();
+    void mOptionsHands2Click();
+    void mOptionsHands3Click();
+    void mOptionsHands4Click();
+    void mOptionsHands5Click();
+    void mOptionsBetDefault1Click();
+    void mOptionsBetDefault2Click();
+    void mOptionsBetDefault3Click();
+    void mOptionsBetDefault4Click();
+    void mOptionsBetDefault5Click();
+    void mOptionsBetDefaultNoneClick();
+    void mOptionsTwoDecksClick();
+    void mOptionsDiscardClick();
+    void mOptionsFaceUpClick();
+    void mOptionsCreditClick();
+
+    void imCard00Click();
+    void imCard01Click();
+    void imCard02Click();
+    void imCard03Click();
+    void imCard04Click();
+    void imCard10Click();
+    void imCard11Click();
+    void imCard12Click();
+    void imCard13Click();
+    void imCard14Click();
+    void imCard20Click();
+    void imCard21Click();
+    void imCard22Click();
+    void imCard23Click();
+    void imCard24Click();
+    void imCard30Click();
+    void imCard31Click();
+    void imCard32Click();
+    void imCard33Click();
+    void imCard34Click();
+    void imCard40Click();
+    void imCard41Click();
+    void imCard42Click();
+    void imCard43Click();
+    void imCard44Click();
+
+private:
+    void BuildLayout();
+    void ConnectHandlers();
+    void ResetTable(bool Clear);
+    void DisplayCard(int32_t h, int32_t c);
+    void DealStep();
+    void BetStep();
+    void HitStep();
+    void SetNumHands(int32_t N);
+    void SetDefaultBet(int32_t N);
+};
+
+// The program's main window; a window registers itself here when none is set.
+extern TfPoker* fPoker;

@@ -1,0 +1,187 @@
+#include "poker.h"
+
+#include "colors.h"
+#include "failure.h"
+#include "menuitem.h"
+#include "ticks.h"
+
+#include <QRegularExpressionValidator>
+
+TfPoker* fPoker = nullptr;
+
+namespace {
+
+// Designer files keep fonts in points only; the layout's fonts are in pixels.
+QFont PixelFont(const QFont& Base, int Pixels, bool Bold = false) {
+    QFont Font = Base;
+    Font.setPixelSize(Pixels);
+    Font.setBold(Bold);
+    return Font;
+}
+
+// The layout's label widths were measured in a narrower typeface; condense a label's
+// font just enough that its whole caption shows in the width it is given.
+void FitCaption(QLabel* Label) {
+    QFont Font = Label->font();
+    for (int Stretch = 100; Stretch > 70; Stretch -= 2) {
+        Font.setStretch(Stretch);
+        if (QFontMetrics(Font).horizontalAdvance(Label->text()) <= Label->width()) {
+            break;
+        }
+    }
+    Label->setFont(Font);
+}
+
+} // namespace
+
+TfPoker::TfPoker(QWidget* parent) : QMainWindow(parent) {
+    if (fPoker == nullptr) {
+        fPoker = this;
+    }
+    setupUi(this);
+    BuildLayout();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TfPoker::~TfPoker() {
+    if (fPoker == this) {
+        fPoker = nullptr;
+    }
+}
+
+void TfPoker::BuildLayout() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    const QFont MenuFont = mMenu->font();
+    setFont(PixelFont(font(), 18));
+    mMenu->setFont(MenuFont);
+    StaticText1->setFont(PixelFont(font(), 22, true));
+    Label10->setFont(PixelFont(font(), 17));
+    for (QLabel* Label : {StaticText1, laBet0, laBet1, laBet2, laBet3, laBet4, Label10, Label11}) {
+        FitCaption(Label);
+    }
+
+    // Typing admits ASCII digits only, at most four; texts the program writes are shown whole.
+    auto* Digits = new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), this);
+    for (QLineEdit* Box : findChildren<QLineEdit*>()) {
+        Box->setFont(PixelFont(font(), 17));
+    }
+    for (QLineEdit* Box : {edBet0, edBet1, edBet2, edBet3, edBet4, edBalance, edPayoutTotal,
+                           edBetTotal}) {
+        Box->setValidator(Digits);
+    }
+
+    // The client area below the menu bar is exactly 866 x 680.
+    centralWidget()->setAutoFillBackground(true);
+    resize(866, 680 + mMenu->sizeHint().height());
+    move(199, 56);
+}
+
+void TfPoker::ConnectHandlers() {
+    const std::pair<QAction*, void (TfPoker::*)()> Items[] = {
+        {mGameNew, &TfPoker::mGameNewClick},
+        {mGameExit, &TfPoker::mGameExitClick},
+        {mOptionsHands1, &TfPoker::mOptionsHands1Click},
+        {mOptionsHands2, &TfPoker::mOptionsHands2Click},
+        {mOptionsHands3, &TfPoker::mOptionsHands3Click},
+        {mOptionsHands4, &TfPoker::mOptionsHands4Click},
+        {mOptionsHands5, &TfPoker::mOptionsHands5Click},
+        {mOptionsBetDefault1, &TfPoker::mOptionsBetDefault1Click},
+        {mOptionsBetDefault2, &TfPoker::mOptionsBetDefault2Click},
+        {mOptionsBetDefault3, &TfPoker::mOptionsBetDefault3Click},
+        {mOptionsBetDefault4, &TfPoker::mOptionsBetDefault4Click},
+        {mOptionsBetDefault5, &TfPoker::mOptionsBetDefault5Click},
+        {mOptionsBetDefaultNone, &TfPoker::mOptionsBetDefaultNoneClick},
+        {mOptionsTwoDecks, &TfPoker::mOptionsTwoDecksClick},
+        {mOptionsDiscard, &TfPoker::mOptionsDiscardClick},
+        {mOptionsFaceUp, &TfPoker::mOptionsFaceUpClick},
+        {mOptionsCredit, &TfPoker::mOptionsCreditClick},
+    };
+    for (const auto& [Item, Handler] : Items) {
+        ConnectMenuItem(Item, this, [this, Handler = Handler] {
+            RunGuarded(this, [this, Handler] { (this->*Handler)(); });
+        });
+    }
+    connect(btAction, &QPushButton::clicked, this,
+            [this] { RunGuarded(this, [this] { btActionClick(); }); });
+
+    using TCardHandler = void (TfPoker::*)();
+    const TCardHandler CardHandlers[5][5] = {
+        {&TfPoker::imCard00Click, &TfPoker::imCard01Click, &TfPoker::imCard02Click,
+         &TfPoker::imCard03Click, &TfPoker::imCard04Click},
+        {&TfPoker::imCard10Click, &TfPoker::imCard11Click, &TfPoker::imCard12Click,
+         &TfPoker::imCard13Click, &TfPoker::imCard14Click},
+        {&TfPoker::imCard20Click, &TfPoker::imCard21Click, &TfPoker::imCard22Click,
+         &TfPoker::imCard23Click, &TfPoker::imCard24Click},
+        {&TfPoker::imCard30Click, &TfPoker::imCard31Click, &TfPoker::imCard32Click,
+         &TfPoker::imCard33Click, &TfPoker::imCard34Click},
+        {&TfPoker::imCard40Click, &TfPoker::imCard41Click, &TfPoker::imCard42Click,
+         &TfPoker::imCard43Click, &TfPoker::imCard44Click},
+    };
+    for (int h = 0; h < 5; ++h) {
+        for (int c = 0; c < 5; ++c) {
+            auto* Image = findChild<TCardImage*>(QString("imCard%1%2").arg(h).arg(c));
+            const TCardHandler Handler = CardHandlers[h][c];
+            connect(Image, &TCardImage::clicked, this,
+                    [this, Handler] { RunGuarded(this, [this, Handler] { (this->*Handler)(); }); });
+        }
+    }
+}
+
+void TfPoker::FormCreate() {
+    for (size_t h = 0; h < 5; ++h) {
+        for (size_t c = 0; c < 5; ++c) {
+            imCards[h][c] = findChild<TCardImage*>(QString("imCard%1%2").arg(h).arg(c));
+        }
+        laBets[h] = findChild<QLabel*>(QString("laBet%1").arg(h));
+        edBets[h] = findChild<QLineEdit*>(QString("edBet%1").arg(h));
+        edHands[h] = findChild<QLineEdit*>(QString("edHand%1").arg(h));
+        edPayOuts[h] = findChild<QLineEdit*>(QString("edPayOut%1").arg(h));
+    }
+
+    // Created after the layout, so the bars lie above the cards and take the clicks on them.
+    for (size_t h = 0; h < 5; ++h) {
+        for (size_t c = 0; c < 5; ++c) {
+            const QRect Card = imCards[h][c]->geometry();
+            const QRect Bars[4] = {
+                {Card.left(), Card.top(), 71, 4},
+                {Card.left(), Card.top() + 92, 71, 4},
+                {Card.left(), Card.top(), 4, 96},
+                {Card.left() + 67, Card.top(), 4, 96},
+            };
+            for (size_t k = 0; k < 4; ++k) {
+                auto* Bar = new TShape(centralWidget());
+                Bar->setGeometry(Bars[k]);
+                Bar->SetBrushColor(ColorFromWord(clKeepGreen));
+                Bar->SetPenColor(ColorFromWord(clKeepGreen));
+                Bar->hide();
+                shBorders[h][c][k] = Bar;
+            }
+        }
+    }
+
+    DeckSize = 52;
+    NumHands = 5;
+    DefaultBet = -1;
+    SeedRandom(TickCount());
+    mGameNew->trigger();
+}
+
+void TfPoker::mGameNewClick() {
+    mOptionsCredit->setEnabled(true);
+    btAction->setEnabled(true);
+    Balance = 100;
+    edBalance->setText(QString::number(Balance));
+    AcceptedBets.fill(0);
+    ResetTable(true);
+    BuildDeck(Deck, DeckSize);
+    ShuffleDeck(Deck);
+    DeckPos = -1;
+}
+
+void TfPoker::MessageBox(const QString& Text, const QString& Title, QMessageBox::Icon Kind) {
+    QMessageBox Box(Kind, Title, Text, QMessageBox::Ok, this);
+    Box.exec();
+}

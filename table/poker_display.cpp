@@ -1,0 +1,117 @@
+#include "poker.h"
+
+#include "strtoint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPixmap>
+
+#include <stdexcept>
+
+void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edBets,
+                const TEditGroup& edHands, const TEditGroup& edPayOuts, const TLabelGroup& laBets,
+                const TBorderGroup& shBorders, QLineEdit* edBetTotal, QLineEdit* edPayoutTotal,
+                int32_t NumHands, int32_t DefaultBet, bool Clear) {
+    edBetTotal->setText("");
+    edPayoutTotal->setText("");
+    for (size_t h = 0; h < 5; ++h) {
+        for (size_t c = 0; c < 5; ++c) {
+            if (Clear) {
+                Hands[h][c].FaceUp = false;
+                imCards[h][c]->clear();
+            }
+            for (TShape* Bar : shBorders[h][c]) {
+                Bar->hide();
+            }
+        }
+        laBets[h]->show();
+        edBets[h]->show();
+        edHands[h]->show();
+        edPayOuts[h]->show();
+        edBets[h]->setText("");
+        edHands[h]->setText("");
+        edPayOuts[h]->setText("");
+        if (int32_t(h) >= NumHands) {
+            laBets[h]->hide();
+            edBets[h]->hide();
+            edHands[h]->hide();
+            edPayOuts[h]->hide();
+        } else if (DefaultBet != -1) {
+            edBets[h]->setText(QString::number(DefaultBet));
+            if (edBetTotal->text().isEmpty()) {
+                edBetTotal->setText(QString::number(DefaultBet));
+            } else {
+                edBetTotal->setText(QString::number(StrToInt(edBetTotal->text()) + DefaultBet));
+            }
+        }
+    }
+}
+
+QString CardImageName(TCard Card) {
+    const int32_t n = Card.Value == 14 ? 1 : Card.Value;
+    return QString::number(100 + 13 * Card.Suit + n) + ".png";
+}
+
+void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& imCards) {
+    const THandCard& Slot = Hands[size_t(h)][size_t(c)];
+    const QString Name = Slot.FaceUp ? CardImageName(TCard{Slot.Suit, Slot.Value}) : "155.png";
+    const QString Path = QDir::toNativeSeparators("cmagedeck/" + Name);
+    // Read afresh every time: QPixmap::load would serve a cached copy.
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error(
+            QString("Unable to open file \"%1\": %2").arg(Path, File.errorString()).toStdString());
+    }
+    QImageReader Reader(&File, "png");
+    Reader.setDecideFormatFromContent(false);
+    const QImage Picture = Reader.read();
+    if (Picture.isNull()) {
+        throw std::runtime_error(QString("Unable to load picture \"%1\": %2")
+                                     .arg(Path, Reader.errorString())
+                                     .toStdString());
+    }
+    imCards[size_t(h)][size_t(c)]->setPixmap(QPixmap::fromImage(Picture));
+}
+
+void CardClick(const TBorderGroup& shBorders, int32_t h, int32_t c) {
+    if (fPoker == nullptr || fPoker->btAction->text() != "Hit") {
+        return;
+    }
+    for (TShape* Bar : shBorders[size_t(h)][size_t(c)]) {
+        Bar->setVisible(!Bar->isVisible());
+    }
+}
+
+void TfPoker::ResetTable(bool Clear) {
+    ::ResetTable(Hands, imCards, edBets, edHands, edPayOuts, laBets, shBorders, edBetTotal,
+                 edPayoutTotal, NumHands, DefaultBet, Clear);
+}
+
+void TfPoker::DisplayCard(int32_t h, int32_t c) { ::DisplayCard(h, c, Hands, imCards); }
+
+void TfPoker::imCard00Click() { CardClick(shBorders, 0, 0); }
+void TfPoker::imCard01Click() { CardClick(shBorders, 0, 1); }
+void TfPoker::imCard02Click() { CardClick(shBorders, 0, 2); }
+void TfPoker::imCard03Click() { CardClick(shBorders, 0, 3); }
+void TfPoker::imCard04Click() { CardClick(shBorders, 0, 4); }
+void TfPoker::imCard10Click() { CardClick(shBorders, 1, 0); }
+void TfPoker::imCard11Click() { CardClick(shBorders, 1, 1); }
+void TfPoker::imCard12Click() { CardClick(shBorders, 1, 2); }
+void TfPoker::imCard13Click() { CardClick(shBorders, 1, 3); }
+void TfPoker::imCard14Click() { CardClick(shBorders, 1, 4); }
+void TfPoker::imCard20Click() { CardClick(shBorders, 2, 0); }
+void TfPoker::imCard21Click() { CardClick(shBorders, 2, 1); }
+void TfPoker::imCard22Click() { CardClick(shBorders, 2, 2); }
+void TfPoker::imCard23Click() { CardClick(shBorders, 2, 3); }
+void TfPoker::imCard24Click() { CardClick(shBorders, 2, 4); }
+void TfPoker::imCard30Click() { CardClick(shBorders, 3, 0); }
+void TfPoker::imCard31Click() { CardClick(shBorders, 3, 1); }
+void TfPoker::imCard32Click() { CardClick(shBorders, 3, 2); }
+void TfPoker::imCard33Click() { CardClick(shBorders, 3, 3); }
+void TfPoker::imCard34Click() { CardClick(shBorders, 3, 4); }
+void TfPoker::imCard40Click() { CardClick(shBorders, 4, 0); }
+void TfPoker::imCard41Click() { CardClick(shBorders, 4, 1); }
+void TfPoker::imCard42Click() { CardClick(shBorders, 4, 2); }
+void TfPoker::imCard43Click() { CardClick(shBorders, 4, 3); }
+void TfPoker::imCard44Click() { CardClick(shBorders, 4, 4); }

@@ -1,0 +1,152 @@
+#include "poker.h"
+
+#include "strtoint.h"
+
+namespace {
+
+constexpr int32_t CreditLimit = -50;
+
+} // namespace
+
+void TfPoker::btActionClick() {
+    mOptionsCredit->setEnabled(false);
+    if (btAction->text() == "Deal") {
+        DealStep();
+    } else if (btAction->text() == "Bet") {
+        BetStep();
+    } else {
+        HitStep();
+    }
+}
+
+void TfPoker::DealStep() {
+    ResetTable(true);
+    for (int32_t h = 0; h < NumHands; ++h) {
+        for (int32_t c = 0; c < 5; ++c) {
+            THandCard& Slot = Hands[size_t(h)][size_t(c)];
+            DeckPos = NextCard(Deck, DeckPos);
+            const TCard& Card = Deck[size_t(DeckPos)];
+            Slot.Suit = Card.Suit;
+            Slot.Value = Card.Value;
+            if (c == 0) {
+                Slot.FaceUp = mOptionsFaceUp->isChecked();
+            }
+            DisplayCard(h, c);
+        }
+    }
+    edBet0->setFocus();
+    btAction->setText("Bet");
+}
+
+void TfPoker::BetStep() {
+    int32_t Total = 0;
+    QString Message;
+    int32_t Faulty = 0;
+    std::array<int32_t, 5> Bets{};
+    int32_t NewBalance = StrToInt(edBalance->text());
+
+    // Walked downwards, so the fault that remains is the lowest-numbered hand's.
+    for (int32_t h = NumHands - 1; h >= 0; --h) {
+        const QString Text = edBets[size_t(h)]->text();
+        if (Text.isEmpty()) {
+            Message = "Missing bet(s)!";
+            Faulty = h;
+            continue;
+        }
+        const int32_t Bet = StrToInt(Text);
+        if (Bet >= 0 && Bet <= 5) {
+            Total += Bet;
+            Bets[size_t(h)] = Bet;
+        } else {
+            Message = "Invalid bet(s)!";
+            Faulty = h;
+        }
+    }
+
+    if (Message.isEmpty()) {
+        edBetTotal->setText(QString::number(Total));
+        NewBalance -= Total;
+        if (mOptionsCredit->isChecked() && NewBalance < CreditLimit) {
+            Message = "Sorry, you are going beyond your credit!";
+            Faulty = 0;
+        } else if (!mOptionsCredit->isChecked() && NewBalance < 0) {
+            Message = "Sorry, you are not allowed to get credit!";
+            Faulty = 0;
+        }
+    }
+
+    if (!Message.isEmpty()) {
+        MessageBox(Message, "Vantrel", QMessageBox::Critical);
+        edBets[size_t(Faulty)]->setFocus();
+        return;
+    }
+
+    // The round moves on before any picture is read, so a picture that fails to load
+    // cannot leave the bets charged while the button still asks for them.
+    edBalance->setText(QString::number(NewBalance));
+    AcceptedBets = Bets;
+    for (int32_t h = 0; h < NumHands; ++h) {
+        edBets[size_t(h)]->setReadOnly(true);
+        for (THandCard& Slot : Hands[size_t(h)]) {
+            Slot.FaceUp = true;
+        }
+    }
+    btAction->setText("Hit");
+    for (int32_t h = 0; h < NumHands; ++h) {
+        for (int32_t c = 0; c < 5; ++c) {
+            DisplayCard(h, c);
+        }
+    }
+}
+
+void TfPoker::HitStep() {
+    for (int32_t h = 0; h < NumHands; ++h) {
+        for (int32_t c = 0; c < 5; ++c) {
+            THandCard& Slot = Hands[size_t(h)][size_t(c)];
+            auto& Bars = shBorders[size_t(h)][size_t(c)];
+            const bool Marked = Bars[0]->isVisible();
+            if (mOptionsDiscard->isChecked() == Marked) {
+                DeckPos = NextCard(Deck, DeckPos);
+                const TCard& Card = Deck[size_t(DeckPos)];
+                Slot.Suit = Card.Suit;
+                Slot.Value = Card.Value;
+                DisplayCard(h, c);
+            }
+            for (TShape* Bar : Bars) {
+                Bar->hide();
+            }
+        }
+    }
+
+    int32_t Payout = 0;
+    int32_t NewBalance = StrToInt(edBalance->text());
+    for (int32_t h = 0; h < NumHands; ++h) {
+        TFiveCards Cards;
+        for (size_t c = 0; c < 5; ++c) {
+            const THandCard& Slot = Hands[size_t(h)][c];
+            Cards[c] = TCard{Slot.Suit, Slot.Value};
+        }
+        const std::string Category = EvaluateHand(Cards, EvalCards);
+        edHands[size_t(h)]->setText(QString::fromStdString(Category));
+        if (const auto Pay = LookupPayout(Category, AcceptedBets[size_t(h)])) {
+            edPayOuts[size_t(h)]->setText(
+                QString("Wins %1 x %2").arg(AcceptedBets[size_t(h)]).arg(Pay->Multiplier));
+            Payout += Pay->Win;
+        }
+    }
+    NewBalance += Payout;
+    edBalance->setText(QString::number(NewBalance));
+    edPayoutTotal->setText(QString::number(Payout));
+    btAction->setText("Deal");
+    for (QLineEdit* Box : edBets) {
+        Box->setReadOnly(false);
+    }
+
+    const bool Credit = mOptionsCredit->isChecked();
+    if ((Credit && NewBalance == CreditLimit) || (!Credit && NewBalance == 0)) {
+        MessageBox("Sorry, but you have no more money left. Maybe, you will have more luck next "
+                   "week. Bye.",
+                   "Game over", QMessageBox::Information);
+        btAction->setEnabled(false);
+    }
+}
