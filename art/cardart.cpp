@@ -1,0 +1,80 @@
+#include "drawing.h"
+
+#include <QDir>
+#include <QFontInfo>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+bool Save(const QImage& Image, const QString& Path) {
+    if (!Image.save(Path, "PNG")) {
+        std::fprintf(stderr, "vantrel_cardart: cannot write %s\n", qPrintable(Path));
+        return false;
+    }
+    return true;
+}
+
+bool WriteDeck(const QString& Folder) {
+    if (!QDir().mkpath(Folder)) {
+        std::fprintf(stderr, "vantrel_cardart: cannot create %s\n", qPrintable(Folder));
+        return false;
+    }
+    const QDir Dir(Folder);
+    for (int Suit = 0; Suit < 4; ++Suit) {
+        for (int Value = 2; Value <= 14; ++Value) {
+            const QString Name = QString::number(CardNumber(Suit, Value)) + ".png";
+            if (!Save(DrawFace(Suit, Value), Dir.filePath(Name))) {
+                return false;
+            }
+        }
+    }
+    return Save(DrawBack(), Dir.filePath(QString::number(BackNumber) + ".png"));
+}
+
+bool WriteIcons(const QString& Folder) {
+    for (const int Size : {16, 32, 48, 64, 128, 256}) {
+        const QString Sub = QStringLiteral("%1/%2x%2/apps").arg(Folder).arg(Size);
+        if (!QDir().mkpath(Sub)) {
+            std::fprintf(stderr, "vantrel_cardart: cannot create %s\n", qPrintable(Sub));
+            return false;
+        }
+        if (!Save(DrawIcon(Size), Sub + "/vantrel.png")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The rank letters are taken from this font; a stand-in would change every picture.
+bool HaveRankFont() {
+    QFont Font(QStringLiteral("DejaVu Sans"));
+    Font.setBold(true);
+    if (QFontInfo(Font).family() != QLatin1String("DejaVu Sans")) {
+        std::fprintf(stderr, "vantrel_cardart: the font DejaVu Sans Bold is missing "
+                             "(Debian package fonts-dejavu-core)\n");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication App(argc, argv);
+    const QStringList Args = App.arguments();
+    bool Ok = false;
+    if (Args.size() == 2 && !Args[1].startsWith('-')) {
+        Ok = HaveRankFont() && WriteDeck(Args[1]);
+    } else if (Args.size() == 3 && Args[1] == QLatin1String("--icons")) {
+        Ok = HaveRankFont() && WriteIcons(Args[2]);
+    } else {
+        std::fprintf(stderr, "usage: vantrel_cardart DECK_DIR | --icons ICON_DIR\n");
+        return 2;
+    }
+    return Ok ? 0 : 1;
+}
