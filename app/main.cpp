@@ -1,3 +1,4 @@
+#include "help.h"
 #include "poker.h"
 
 #include <QApplication>
@@ -6,6 +7,11 @@ int main(int argc, char* argv[]) {
     QApplication Application(argc, argv);
     TfPoker MainWindow;
     fPoker = &MainWindow;
+    TfHelp HelpWindow;
+    fHelp = &HelpWindow;
     MainWindow.show();
-    return QApplication::exec();
+    const int Result = QApplication::exec();
+    fHelp = nullptr;
+    fPoker = nullptr;
+    return Result;
 }

@@ -75,6 +75,8 @@ public:
     void mGameNewClick();
     void mGameExitClick();
     void btActionClick();
+    void mHelpHelpClick();
+    void mHelpAboutClick();
 
     void mOptionsHands1Click();
     void mOptionsHands2Click();

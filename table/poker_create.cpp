@@ -5,6 +5,7 @@
 #include "menuitem.h"
 #include "ticks.h"
 
+#include <QLayout>
 #include <QRegularExpressionValidator>
 
 TfPoker* fPoker = nullptr;
@@ -76,6 +77,7 @@ void TfPoker::BuildLayout() {
     // The client area below the menu bar is exactly 866 x 680.
     centralWidget()->setAutoFillBackground(true);
     resize(866, 680 + mMenu->sizeHint().height());
+    layout()->activate();
     move(199, 56);
 }
 
@@ -98,6 +100,8 @@ void TfPoker::ConnectHandlers() {
         {mOptionsDiscard, &TfPoker::mOptionsDiscardClick},
         {mOptionsFaceUp, &TfPoker::mOptionsFaceUpClick},
         {mOptionsCredit, &TfPoker::mOptionsCreditClick},
+        {mHelpHelp, &TfPoker::mHelpHelpClick},
+        {mHelpAbout, &TfPoker::mHelpAboutClick},
     };
     for (const auto& [Item, Handler] : Items) {
         ConnectMenuItem(Item, this, [this, Handler = Handler] {

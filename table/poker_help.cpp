@@ -1,0 +1,21 @@
+#include "poker.h"
+
+#include "help.h"
+
+void TfPoker::mHelpHelpClick() {
+    if (fHelp == nullptr) {
+        return;
+    }
+    // Visible means shown, even when another window covers it: then it is hidden.
+    if (fHelp->isVisible()) {
+        fHelp->close();
+    } else {
+        fHelp->show();
+        fHelp->raise();
+        fHelp->activateWindow();
+    }
+}
+
+void TfPoker::mHelpAboutClick() {
+    MessageBox(AboutText(), AboutTitle(), QMessageBox::Information);
+}

@@ -1,0 +1,510 @@
+#include "colors.h"
+#include "tablefixture.h"
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+class TestTable : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Window = NewWindow(); }
+    void cleanup() { Window.reset(); }
+
+    void windowSettings();
+    void controls_data();
+    void controls();
+    void tabOrder();
+    void menuTree();
+    void startUpState();
+    void bars();
+    void betBoxesTakeAsciiDigitsOnly();
+    void resetTable_data();
+    void resetTable();
+    void resetTableKeepsCardsWithoutClear();
+    void cardImageName_data();
+    void cardImageName();
+    void displayCardReadsTheFileAfresh();
+    void cardClickOnlyAtHit();
+    void clickOnFrameKeepsMark();
+    void missingPicturesAreReported_data();
+    void missingPicturesAreReported();
+
+private:
+    std::unique_ptr<TfPoker> Window;
+};
+
+void TestTable::windowSettings() {
+    QCOMPARE(Window->windowTitle(), QString("Vantrel"));
+    QCOMPARE(Window->centralWidget()->size(), QSize(866, 680));
+    QCOMPARE(Window->pos(), QPoint(199, 56));
+    QCOMPARE(Window->palette().color(QPalette::Window), ColorFromWord(12639424));
+    QCOMPARE(Window->font().pixelSize(), 18);
+    const Qt::WindowFlags Flags = Window->windowFlags();
+    QVERIFY(Flags & Qt::WindowSystemMenuHint);
+    QVERIFY(Flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(Flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(Flags & Qt::WindowMaximizeButtonHint));
+}
+
+void TestTable::controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<uint>("base"); // background colour word, or 1 for none
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("StaticText1") << "StaticText1" << QRect(8, 10, 128, 32) << "Vantrel." << 22 << 1u
+                                 << false << false;
+    const int Tops[] = {64, 178, 292, 408, 522};
+    for (int h = 0; h < 5; ++h) {
+        const int T = Tops[h];
+        for (int c = 0; c < 5; ++c) {
+            const QString Name = QString("imCard%1%2").arg(h).arg(c);
+            QTest::newRow(qPrintable(Name))
+                << Name << QRect(8 + 88 * c, T, 71, 96) << "" << 18 << 1u << false << false;
+        }
+        QTest::addRow("laBet%d", h) << QString("laBet%1").arg(h) << QRect(456, T, 29, 25) << "Bet:"
+                                    << 18 << 1u << false << false;
+        QTest::addRow("edBet%d", h) << QString("edBet%1").arg(h) << QRect(456, T + 30, 60, 31)
+                                    << "" << 17 << 32768u << false << true;
+        QTest::addRow("edHand%d", h) << QString("edHand%1").arg(h) << QRect(536, T + 30, 156, 31)
+                                     << "" << 17 << 32768u << true << false;
+        QTest::addRow("edPayOut%d", h) << QString("edPayOut%1").arg(h)
+                                       << QRect(704, T + 30, 156, 31) << "" << 17 << 32768u << true
+                                       << false;
+    }
+    QTest::newRow("Label10") << "Label10" << QRect(20, 644, 59, 23) << "Balance" << 17 << 1u
+                             << false << false;
+    QTest::newRow("edBalance") << "edBalance" << QRect(96, 640, 60, 31) << "100" << 17 << 65535u
+                               << true << true;
+    QTest::newRow("Label11") << "Label11" << QRect(209, 644, 50, 25) << "Payoff" << 18 << 1u
+                             << false << false;
+    QTest::newRow("edPayoutTotal") << "edPayoutTotal" << QRect(272, 640, 60, 31) << "" << 17
+                                   << 32768u << true << true;
+    QTest::newRow("edBetTotal") << "edBetTotal" << QRect(456, 640, 60, 31) << "" << 17 << 32768u
+                                << true << true;
+    QTest::newRow("btAction") << "btAction" << QRect(776, 638, 84, 31) << "Deal" << 18 << 1u
+                              << false << false;
+}
+
+void TestTable::controls() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(int, pixels);
+    QFETCH(uint, base);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, right);
+    auto* Control = Window->findChild<QWidget*>(name);
+    QVERIFY(Control != nullptr);
+    QCOMPARE(Control->parentWidget(), Window->centralWidget());
+    QCOMPARE(Control->geometry(), geometry);
+    QCOMPARE(Control->font().pixelSize(), pixels);
+    if (auto* Box = qobject_cast<QLineEdit*>(Control)) {
+        QCOMPARE(Box->text(), text);
+        QCOMPARE(Box->isReadOnly(), readOnly);
+        QCOMPARE(bool(Box->alignment() & Qt::AlignRight), right);
+        QCOMPARE(Box->palette().color(QPalette::Base), ColorFromWord(base));
+        QCOMPARE(Box->palette().color(QPalette::Text),
+                 base == 65535u ? QApplication::palette().color(QPalette::Text)
+                                : ColorFromWord(16777215));
+        QVERIFY(Box->maxLength() >= 32767); // written texts are shown whole
+    } else if (auto* Label = qobject_cast<QLabel*>(Control)) {
+        QCOMPARE(Label->text(), text);
+        if (qobject_cast<TCardImage*>(Control) == nullptr) {
+            // The whole caption fits in the given width.
+            QVERIFY(QFontMetrics(Label->font()).horizontalAdvance(text) <= geometry.width());
+        }
+    } else {
+        QCOMPARE(qobject_cast<QPushButton*>(Control)->text(), text);
+    }
+    QVERIFY(Control->isVisibleTo(Window.get()));
+}
+
+void TestTable::tabOrder() {
+    const QStringList Chain = {"edBet0", "edBet1", "edBet2", "edBet3", "edBet4", "btAction"};
+    QWidget* Widget = Window->findChild<QWidget*>("edBet0");
+    for (int i = 1; i <= Chain.size(); ++i) {
+        // Skip what Tab skips: widgets without tab focus.
+        do {
+            Widget = Widget->nextInFocusChain();
+        } while (!(Widget->focusPolicy() & Qt::TabFocus) || !Widget->isVisibleTo(Window.get()) ||
+                 !Widget->isEnabled() || Widget->parentWidget() != Window->centralWidget());
+        QCOMPARE(Widget->objectName(), Chain[i % Chain.size()]);
+    }
+    const QStringList NoTab = {"StaticText1", "edHand0", "edPayOut4", "edBalance",
+                               "edPayoutTotal", "edBetTotal", "imCard00"};
+    for (const QString& Name : NoTab) {
+        QVERIFY2(!(Window->findChild<QWidget*>(Name)->focusPolicy() & Qt::TabFocus),
+                 qPrintable(Name));
+    }
+}
+
+void TestTable::menuTree() {
+    QStringList Tree;
+    const std::function<void(QMenu*, int)> Walk = [&](QMenu* Menu, int Depth) {
+        for (QAction* Item : Menu->actions()) {
+            QString Line = QString(Depth * 2, ' ') + Item->text();
+            if (Item->menu() != nullptr) {
+                Line += " (" + Item->menu()->objectName() + ")";
+            } else {
+                Line += " (" + Item->objectName() + ")";
+                Line += Item->isChecked() ? " checked" : "";
+                QVERIFY(Item->shortcut().isEmpty());
+                QVERIFY(Item->actionGroup() == nullptr);
+            }
+            QVERIFY(Item->isEnabled());
+            QVERIFY(!Item->text().contains('&'));
+            Tree << Line;
+            if (Item->menu() != nullptr) {
+                Walk(Item->menu(), Depth + 1);
+            }
+        }
+    };
+    QStringList Bar;
+    for (QAction* Item : Window->menuBar()->actions()) {
+        Tree << Item->text() + " (" + Item->menu()->objectName() + ")";
+        Walk(Item->menu(), 1);
+    }
+    const QStringList Expected = {
+        "Game (mGame)",
+        "  New (mGameNew)",
+        "  Exit (mGameExit)",
+        "Options (mOptions)",
+        "  Number of hands (mOptionsHands)",
+        "    1 (mOptionsHands1)",
+        "    2 (mOptionsHands2)",
+        "    3 (mOptionsHands3)",
+        "    4 (mOptionsHands4)",
+        "    5 (mOptionsHands5) checked",
+        "  Default bet (mOptionsBetDefault)",
+        "    1 (mOptionsBetDefault1)",
+        "    2 (mOptionsBetDefault2)",
+        "    3 (mOptionsBetDefault3)",
+        "    4 (mOptionsBetDefault4)",
+        "    5 (mOptionsBetDefault5)",
+        "    None (mOptionsBetDefaultNone) checked",
+        "  Use 2 card decks (mOptionsTwoDecks)",
+        "  Click to discard (replace) (mOptionsDiscard)",
+        "  Enable face-up card (mOptionsFaceUp)",
+        "  Enable negative balance (mOptionsCredit)",
+        "Help (mHelp)",
+        "  Help (mHelpHelp)",
+        "  About (mHelpAbout)",
+    };
+    QCOMPARE(Tree, Expected);
+    QCOMPARE(Window->menuBar()->objectName(), QString("mMenu"));
+}
+
+void TestTable::startUpState() {
+    QCOMPARE(Window->btAction->text(), QString("Deal"));
+    QVERIFY(Window->btAction->isEnabled());
+    QCOMPARE(Window->edBalance->text(), QString("100"));
+    QCOMPARE(Window->Balance, 100);
+    QCOMPARE(Window->DeckSize, 52);
+    QCOMPARE(Window->NumHands, 5);
+    QCOMPARE(Window->DefaultBet, -1);
+    QCOMPARE(Window->DeckPos, -1);
+    QCOMPARE(int(Window->Deck.size()), 52);
+    TCardDeck Built;
+    BuildDeck(Built, 52);
+    QVERIFY(Window->Deck != Built); // shuffled
+    std::sort(Built.begin(), Built.end(), [](TCard a, TCard b) {
+        return std::pair(a.Suit, a.Value) < std::pair(b.Suit, b.Value);
+    });
+    TCardDeck Sorted = Window->Deck;
+    std::sort(Sorted.begin(), Sorted.end(), [](TCard a, TCard b) {
+        return std::pair(a.Suit, a.Value) < std::pair(b.Suit, b.Value);
+    });
+    QVERIFY(Sorted == Built);
+    for (size_t h = 0; h < 5; ++h) {
+        QVERIFY(Window->laBets[h]->isVisibleTo(Window.get()));
+        for (QLineEdit* Box : {Window->edBets[h], Window->edHands[h], Window->edPayOuts[h]}) {
+            QVERIFY(Box->isVisibleTo(Window.get()));
+            QVERIFY(Box->text().isEmpty());
+        }
+        for (size_t c = 0; c < 5; ++c) {
+            QVERIFY(Window->imCards[h][c]->pixmap().isNull());
+            QVERIFY(!Window->Hands[h][c].FaceUp);
+            for (TShape* Bar : Window->shBorders[h][c]) {
+                QVERIFY(Bar->isHidden());
+            }
+        }
+    }
+    QVERIFY(Window->edBetTotal->text().isEmpty());
+    QVERIFY(Window->edPayoutTotal->text().isEmpty());
+    QVERIFY(Window->mOptionsCredit->isEnabled());
+}
+
+void TestTable::bars() {
+    // Created in the order h, c, k after the layout: above every card, the last on top.
+    const QObjectList Children = Window->centralWidget()->children();
+    qsizetype Previous = -1;
+    for (size_t h = 0; h < 5; ++h) {
+        for (size_t c = 0; c < 5; ++c) {
+            const QRect Card = Window->imCards[h][c]->geometry();
+            const QRect Expected[4] = {{Card.left(), Card.top(), 71, 4},
+                                       {Card.left(), Card.top() + 92, 71, 4},
+                                       {Card.left(), Card.top(), 4, 96},
+                                       {Card.left() + 67, Card.top(), 4, 96}};
+            for (size_t k = 0; k < 4; ++k) {
+                TShape* Bar = Window->shBorders[h][c][k];
+                QCOMPARE(Bar->geometry(), Expected[k]);
+                QCOMPARE(Bar->BrushColor(), ColorFromWord(65280));
+                QCOMPARE(Bar->PenColor(), ColorFromWord(65280));
+                const qsizetype Index = Children.indexOf(Bar);
+                QVERIFY(Index > Previous);
+                QVERIFY(Index > Children.indexOf(Window->imCards[h][c]));
+                Previous = Index;
+            }
+        }
+    }
+    // imCard43 sits at 272, 522: its right bar at 339, 522, its bottom bar at 272, 614.
+    QCOMPARE(Window->shBorders[4][3][3]->geometry(), QRect(339, 522, 4, 96));
+    QCOMPARE(Window->shBorders[4][3][1]->geometry(), QRect(272, 614, 71, 4));
+}
+
+void TestTable::betBoxesTakeAsciiDigitsOnly() {
+    Window->show();
+    QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+    QLineEdit* Box = Window->edBet2;
+    Box->setFocus();
+    QTest::keyClicks(Box, "1a-2 x34567");
+    QCOMPARE(Box->text(), QString("1234"));
+    Box->clear();
+    // Other scripts' digits (Arabic-Indic three, fullwidth five) are refused too.
+    for (const QString& Digit : {QString(QChar(0x0663)), QString(QChar(0xFF15))}) {
+        QKeyEvent Press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, Digit);
+        QApplication::sendEvent(Box, &Press);
+    }
+    QCOMPARE(Box->text(), QString(""));
+    // The program's own texts are shown whole, of any length and sign.
+    Window->edPayoutTotal->setText("20000");
+    Window->edBalance->setText("-45");
+    QCOMPARE(Window->edPayoutTotal->text(), QString("20000"));
+    QCOMPARE(Window->edBalance->text(), QString("-45"));
+}
+
+void TestTable::resetTable_data() {
+    QTest::addColumn<int>("hands");
+    QTest::addColumn<int>("bet");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("1 hand, bet 5") << 1 << 5 << "5";
+    QTest::newRow("5 hands, bet 3") << 5 << 3 << "15";
+    QTest::newRow("3 hands, bet 4") << 3 << 4 << "12";
+    QTest::newRow("2 hands, no bet") << 2 << -1 << "";
+    QTest::newRow("5 hands, no bet") << 5 << -1 << "";
+}
+
+void TestTable::resetTable() {
+    QFETCH(int, hands);
+    QFETCH(int, bet);
+    QFETCH(QString, total);
+    TPictureFolder Pictures;
+    TfPoker& W = *Window;
+    for (size_t h = 0; h < 5; ++h) {
+        W.edBets[h]->setText("7");
+        W.edHands[h]->setText("Pair");
+        W.edPayOuts[h]->setText("Wins 1 x 1");
+        for (size_t c = 0; c < 5; ++c) {
+            W.Hands[h][c] = THandCard{2, 9, true};
+            DisplayCard(int(h), int(c), W.Hands, W.imCards);
+            for (TShape* Bar : W.shBorders[h][c]) {
+                Bar->show();
+            }
+        }
+    }
+    W.edBetTotal->setText("35");
+    W.edPayoutTotal->setText("12");
+    ResetTable(W.Hands, W.imCards, W.edBets, W.edHands, W.edPayOuts, W.laBets, W.shBorders,
+               W.edBetTotal, W.edPayoutTotal, hands, bet, true);
+    QCOMPARE(W.edBetTotal->text(), total);
+    QCOMPARE(W.edPayoutTotal->text(), QString(""));
+    for (size_t h = 0; h < 5; ++h) {
+        const bool InPlay = int(h) < hands;
+        QCOMPARE(W.laBets[h]->isVisibleTo(&W), InPlay);
+        QCOMPARE(W.edBets[h]->isVisibleTo(&W), InPlay);
+        QCOMPARE(W.edHands[h]->isVisibleTo(&W), InPlay);
+        QCOMPARE(W.edPayOuts[h]->isVisibleTo(&W), InPlay);
+        QCOMPARE(W.edBets[h]->text(), InPlay && bet != -1 ? QString::number(bet) : QString(""));
+        QCOMPARE(W.edHands[h]->text(), QString(""));
+        QCOMPARE(W.edPayOuts[h]->text(), QString(""));
+        for (size_t c = 0; c < 5; ++c) {
+            QVERIFY(W.imCards[h][c]->isVisibleTo(&W)); // images stay, empty
+            QCOMPARE(Shown(W.imCards[h][c]), 0);
+            QVERIFY(!W.Hands[h][c].FaceUp);
+            QCOMPARE(W.Hands[h][c].Value, 9); // the cards themselves are untouched
+            for (TShape* Bar : W.shBorders[h][c]) {
+                QVERIFY(Bar->isHidden());
+            }
+        }
+    }
+}
+
+void TestTable::resetTableKeepsCardsWithoutClear() {
+    TPictureFolder Pictures;
+    TfPoker& W = *Window;
+    W.Hands[1][3] = THandCard{1, 14, true};
+    DisplayCard(1, 3, W.Hands, W.imCards);
+    W.Hands[0][0] = THandCard{0, 5, false};
+    DisplayCard(0, 0, W.Hands, W.imCards);
+    W.shBorders[1][3][0]->show();
+    W.edBets[0]->setText("3");
+    ResetTable(W.Hands, W.imCards, W.edBets, W.edHands, W.edPayOuts, W.laBets, W.shBorders,
+               W.edBetTotal, W.edPayoutTotal, 5, -1, false);
+    QCOMPARE(Shown(W.imCards[1][3]), 114);
+    QCOMPARE(Shown(W.imCards[0][0]), 155);
+    QVERIFY(W.Hands[1][3].FaceUp);
+    QVERIFY(W.shBorders[1][3][0]->isHidden());
+    QCOMPARE(W.edBets[0]->text(), QString(""));
+}
+
+void TestTable::cardImageName_data() {
+    QTest::addColumn<int>("suit");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ace of suit 0") << 0 << 14 << "101.png";
+    QTest::newRow("two of suit 0") << 0 << 2 << "102.png";
+    QTest::newRow("king of suit 0") << 0 << 13 << "113.png";
+    QTest::newRow("ace of suit 1") << 1 << 14 << "114.png";
+    QTest::newRow("ten of suit 1") << 1 << 10 << "123.png";
+    QTest::newRow("king of suit 1") << 1 << 13 << "126.png";
+    QTest::newRow("jack of suit 2") << 2 << 11 << "137.png";
+    QTest::newRow("ace of suit 3") << 3 << 14 << "140.png";
+    QTest::newRow("king of suit 3") << 3 << 13 << "152.png";
+}
+
+void TestTable::cardImageName() {
+    QFETCH(int, suit);
+    QFETCH(int, value);
+    QFETCH(QString, name);
+    QCOMPARE(CardImageName(TCard{suit, value}), name);
+}
+
+void TestTable::displayCardReadsTheFileAfresh() {
+    TPictureFolder Pictures;
+    TfPoker& W = *Window;
+    W.Hands[2][4] = THandCard{3, 13, false};
+    DisplayCard(2, 4, W.Hands, W.imCards);
+    QCOMPARE(Shown(W.imCards[2][4]), 155); // face down shows the back, whatever the card
+    W.Hands[2][4].FaceUp = true;
+    DisplayCard(2, 4, W.Hands, W.imCards);
+    QCOMPARE(Shown(W.imCards[2][4]), 152);
+    QCOMPARE(W.imCards[2][4]->pixmap().size(), QSize(71, 96));
+    // The same path with new contents shows the new picture: nothing is cached.
+    QImage Other(71, 96, QImage::Format_RGB32);
+    Other.fill(QColor(7, 40, 40));
+    QVERIFY(Other.save(Pictures.Path("cmagedeck/152.png"), "PNG"));
+    DisplayCard(2, 4, W.Hands, W.imCards);
+    QCOMPARE(Shown(W.imCards[2][4]), 7);
+}
+
+void TestTable::cardClickOnlyAtHit() {
+    TfPoker& W = *Window;
+    W.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&W));
+    for (const char* Caption : {"Deal", "Bet", "Hit ", "hit"}) {
+        W.btAction->setText(Caption);
+        QTest::mouseClick(W.imCard12, Qt::LeftButton, {}, QPoint(35, 48));
+        W.imCard12Click();
+        QVERIFY2(W.shBorders[1][2][0]->isHidden(), Caption);
+    }
+    W.btAction->setText("Hit");
+    QTest::mouseClick(W.imCard12, Qt::LeftButton, {}, QPoint(35, 48));
+    for (TShape* Bar : W.shBorders[1][2]) {
+        QVERIFY(Bar->isVisible());
+    }
+    QTest::mouseClick(W.imCard12, Qt::RightButton, {}, QPoint(35, 48));
+    QVERIFY(W.shBorders[1][2][0]->isVisible()); // only the left button clicks
+    QTest::mouseClick(W.imCard12, Qt::LeftButton, {}, QPoint(35, 48));
+    for (TShape* Bar : W.shBorders[1][2]) {
+        QVERIFY(Bar->isHidden());
+    }
+    // A slot of a hand out of play marks just the same.
+    W.NumHands = 3;
+    W.imCard40Click();
+    QVERIFY(W.shBorders[4][0][3]->isVisible());
+}
+
+void TestTable::clickOnFrameKeepsMark() {
+    TfPoker& W = *Window;
+    W.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&W));
+    W.btAction->setText("Hit");
+    QWidget* Central = W.centralWidget();
+    const QPoint Corner = W.imCard31->geometry().topLeft();
+    QTest::mouseClick(Central->childAt(Corner + QPoint(2, 2)), Qt::LeftButton, {}, QPoint(2, 2));
+    QVERIFY(W.shBorders[3][1][0]->isVisible());
+    // The frame now lies above the card: a click on it reaches a bar and changes nothing.
+    for (const QPoint& Offset : {QPoint(2, 2), QPoint(35, 94), QPoint(1, 50), QPoint(69, 50)}) {
+        QWidget* Target = Central->childAt(Corner + Offset);
+        QVERIFY(qobject_cast<TShape*>(Target) != nullptr);
+        QTest::mouseClick(Target, Qt::LeftButton, {}, Target->mapFrom(Central, Corner + Offset));
+        QVERIFY(W.shBorders[3][1][0]->isVisible());
+    }
+    QTest::mouseClick(Central->childAt(Corner + QPoint(35, 48)), Qt::LeftButton, {},
+                      QPoint(35, 48));
+    QVERIFY(W.shBorders[3][1][0]->isHidden());
+}
+
+void TestTable::missingPicturesAreReported_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no folder") << "folder" << "No such file or directory";
+    QTest::newRow("no file") << "file" << "No such file or directory";
+    QTest::newRow("not a PNG") << "text" << "";
+    QTest::newRow("truncated") << "truncated" << "";
+}
+
+void TestTable::missingPicturesAreReported() {
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    TPictureFolder Pictures(damage != "folder");
+    const QString Back = Pictures.Path("cmagedeck/155.png");
+    if (damage == "file") {
+        QFile::remove(Back);
+    } else if (damage == "text") {
+        QFile File(Back);
+        QVERIFY(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        File.write("this is no picture\n");
+    } else if (damage == "truncated") {
+        QFile File(Back);
+        QVERIFY(File.open(QIODevice::ReadWrite));
+        File.resize(File.size() / 2);
+    }
+    TfPoker& W = *Window;
+    W.mGameNew->trigger(); // a new game reads no picture
+    QCOMPARE(W.edBalance->text(), QString("100"));
+    W.Hands[0][0] = THandCard{0, 2, false};
+    QString Message;
+    try {
+        DisplayCard(0, 0, W.Hands, W.imCards);
+    } catch (const std::exception& Error) {
+        Message = QString::fromUtf8(Error.what());
+    }
+    QVERIFY2(Message.contains("\"cmagedeck/155.png\""), qPrintable(Message));
+    QVERIFY2(Message.contains(reason), qPrintable(Message));
+    QVERIFY(W.imCards[0][0]->pixmap().isNull());
+
+    // From the button: the error box names the file, the deal stops at the first card,
+    // and the program goes on.
+    W.show();
+    TBoxCloser Closer;
+    QTest::mouseClick(W.btAction, Qt::LeftButton);
+    QCOMPARE(Closer.Seen.size(), 1);
+    QCOMPARE(Closer.Seen[0].Title, QString("Vantrel"));
+    QCOMPARE(Closer.Seen[0].Icon, QMessageBox::Critical);
+    QVERIFY(Closer.Seen[0].Text.contains("cmagedeck/155.png"));
+    QCOMPARE(W.DeckPos, 0);
+    QCOMPARE(W.btAction->text(), QString("Deal"));
+    QVERIFY(W.isVisible());
+    QVERIFY(W.btAction->isEnabled());
+}
+
+QTEST_MAIN(TestTable)
+#include "test_table.moc"
