@@ -218,11 +218,11 @@ std::vector<TPip> PipLayout(int Value) {
     }
 }
 
-constexpr double PipColumnStep = 13.5;
+constexpr double PipColumnStep = 12.5;
 constexpr double PipTop = 17;
 constexpr double PipBottom = CardHeight - PipTop;
-constexpr double PipW = 12;
-constexpr double PipH = 13;
+constexpr double PipW = 11.5;
+constexpr double PipH = 12.5;
 
 // Rows are snapped to whole pixels and mirrored, so both halves of a card rasterise alike.
 double PipY(double Row) {
