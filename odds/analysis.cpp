@@ -1,0 +1,458 @@
+#include "analysis.h"
+
+#include <algorithm>
+#include <bit>
+#include <numeric>
+
+namespace {
+
+__extension__ using TInt128 = __int128;
+
+// C(n, k) for the multiset index: n up to 56, k up to 5.
+constexpr std::array<std::array<uint32_t, 6>, 57> IndexChoose = [] {
+    std::array<std::array<uint32_t, 6>, 57> C{};
+    for (size_t n = 0; n < C.size(); ++n) {
+        C[n][0] = 1;
+        for (size_t k = 1; k < 6 && k <= n; ++k) {
+            C[n][k] = C[n - 1][k - 1] + (k < n ? C[n - 1][k] : 0);
+        }
+    }
+    return C;
+}();
+
+// A multiset t0 <= t1 <= ... of card types maps one to one to the set {t_i + i}, which the
+// combinatorial number system numbers densely: C(52 + k - 1, k) slots for size k.
+uint32_t Slot(int32_t Type, size_t Position) {
+    return IndexChoose[static_cast<size_t>(Type) + Position][Position + 1];
+}
+
+size_t SlotCount(size_t Size) {
+    return IndexChoose[51 + Size][Size];
+}
+
+// Visits every ascending multiset of Size card types with at most Packs copies of a type.
+template <typename TVisit> void ForEachMultiset(size_t Size, int32_t Packs, TVisit&& Visit) {
+    TDeal Types{};
+    const auto Fill = [&](auto& Self, size_t Position) -> void {
+        if (Position == Size) {
+            Visit(Types);
+            return;
+        }
+        int32_t From = 0;
+        if (Position > 0) {
+            const bool Full =
+                Packs == 1 || (Position >= 2 && Types[Position - 1] == Types[Position - 2]);
+            From = Types[Position - 1] + (Full ? 1 : 0);
+        }
+        for (int32_t t = From; t < 52; ++t) {
+            Types[Position] = t;
+            Self(Self, Position + 1);
+        }
+    };
+    Fill(Fill, 0);
+}
+
+// Physical hands that contain Held (its card types, any order), by category.
+TCounts CountsContaining(const std::vector<int32_t>& Held, int32_t Packs,
+                         const TCategoryLookup& Lookup) {
+    std::array<int32_t, 13> HeldOfRank{};
+    std::array<int32_t, 52> HeldOfType{};
+    int32_t Suit = Held.empty() ? -1 : Held[0] % 4;
+    for (const int32_t t : Held) {
+        ++HeldOfRank[static_cast<size_t>(t / 4)];
+        ++HeldOfType[static_cast<size_t>(t)];
+        if (t % 4 != Suit) {
+            Suit = -2; // mixed: no flush can come
+        }
+    }
+    const size_t Drawn = 5 - Held.size();
+    TCounts Counts{};
+    std::array<int32_t, 5> Ranks{};
+    // The other cards by their ranks alone; their suits are counted, not enumerated.
+    const auto Fill = [&](auto& Self, size_t Position, int32_t From) -> void {
+        if (Position < Drawn) {
+            for (int32_t r = From; r < 13; ++r) {
+                Ranks[Position] = r;
+                Self(Self, Position + 1, r);
+            }
+            return;
+        }
+        int64_t All = 1;
+        int64_t OneSuit = Suit == -2 ? 0 : 1;
+        for (size_t i = 0; i < Drawn;) {
+            size_t j = i;
+            while (j < Drawn && Ranks[j] == Ranks[i]) {
+                ++j;
+            }
+            const auto r = static_cast<size_t>(Ranks[i]);
+            const auto Same = static_cast<int64_t>(j - i);
+            All *= Choose(4 * Packs - HeldOfRank[r], Same);
+            if (Suit >= 0) {
+                OneSuit *= Choose(Packs - HeldOfType[r * 4 + static_cast<size_t>(Suit)], Same);
+            } else if (Suit == -1) {
+                OneSuit *= Choose(Packs, Same);
+            }
+            i = j;
+        }
+        if (All == 0) {
+            return;
+        }
+        if (Suit == -1) {
+            OneSuit *= 4;
+        }
+        TRanks Hand{};
+        for (size_t i = 0; i < 5; ++i) {
+            Hand[i] = i < Drawn ? Ranks[i] : Held[i - Drawn] / 4;
+        }
+        std::sort(Hand.begin(), Hand.end());
+        Counts[static_cast<size_t>(Lookup.BySortedRanks(Hand, true))] += OneSuit;
+        Counts[static_cast<size_t>(Lookup.BySortedRanks(Hand, false))] += All - OneSuit;
+    };
+    Fill(Fill, 0, 0);
+    return Counts;
+}
+
+} // namespace
+
+int64_t Choose(int64_t N, int64_t K) {
+    if (K < 0 || K > N) {
+        return 0;
+    }
+    int64_t Result = 1;
+    for (int64_t i = 1; i <= K; ++i) {
+        Result = Result * (N - K + i) / i;
+    }
+    return Result;
+}
+
+bool HoldBefore(const THold& A, const THold& B) {
+    const TInt128 Left = TInt128(A.PaySum) * B.Draws;
+    const TInt128 Right = TInt128(B.PaySum) * A.Draws;
+    return Left != Right ? Left > Right : A.Mask < B.Mask;
+}
+
+std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Packs) {
+    // Hands kept from the deal are those containing the held cards minus those that also
+    // contain a discarded one: the superset Moebius transform over the five positions.
+    TSubsetCounts Finals = Counts;
+    for (uint32_t Bit = 1; Bit < 32; Bit <<= 1) {
+        for (uint32_t m = 0; m < 32; ++m) {
+            if ((m & Bit) == 0) {
+                for (size_t c = 0; c < CategoryCount; ++c) {
+                    Finals[m][c] -= Finals[m | Bit][c];
+                }
+            }
+        }
+    }
+    std::array<THold, 32> Holds{};
+    for (uint32_t m = 0; m < 32; ++m) {
+        THold& Hold = Holds[m];
+        Hold.Mask = m;
+        Hold.Finals = Finals[m];
+        Hold.Draws = Choose(CardsLeft(Packs), 5 - std::popcount(m));
+        for (size_t c = 0; c < CategoryCount; ++c) {
+            Hold.PaySum += Finals[m][c] * CategoryPay(static_cast<int32_t>(c));
+        }
+    }
+    return Holds;
+}
+
+TSubsetCounts SubsetCountsByRanks(const TDeal& Deal, int32_t Packs, const TCategoryLookup& Lookup) {
+    TSubsetCounts Counts{};
+    std::vector<int32_t> Held;
+    for (uint32_t m = 0; m < 32; ++m) {
+        Held.clear();
+        for (size_t i = 0; i < 5; ++i) {
+            if ((m >> i) & 1) {
+                Held.push_back(Deal[i]);
+            }
+        }
+        Counts[m] = CountsContaining(Held, Packs, Lookup);
+    }
+    return Counts;
+}
+
+std::array<THold, 32> AnalyzeDeal(const TDeal& Deal, int32_t Packs, TRules Rules) {
+    const TCategoryLookup Lookup(Rules);
+    auto Holds = HoldsFromSubsets(SubsetCountsByRanks(Deal, Packs, Lookup), Packs);
+    std::sort(Holds.begin(), Holds.end(), HoldBefore);
+    return Holds;
+}
+
+TCounts Census(int32_t Packs, TRules Rules) {
+    return CountsContaining({}, Packs, TCategoryLookup(Rules));
+}
+
+std::vector<TDealClass> DealClasses(int32_t Packs) {
+    // A suit's share of a deal: its ranks, at most Packs copies of each. Keys order them by
+    // size, then by which ranks they hold (middle bits) and which twice (low bits).
+    struct TPattern {
+        uint32_t Key;
+        std::vector<int32_t> Ranks;
+    };
+    std::array<std::vector<TPattern>, 6> Patterns;
+    std::vector<int32_t> Ranks;
+    const auto Fill = [&](auto& Self, int32_t From) -> void {
+        uint32_t Key = static_cast<uint32_t>(Ranks.size()) << 26;
+        for (size_t i = 0; i < Ranks.size(); ++i) {
+            const bool Again = i > 0 && Ranks[i] == Ranks[i - 1];
+            Key |= 1u << (Again ? Ranks[i] : 13 + Ranks[i]);
+        }
+        Patterns[Ranks.size()].push_back({Key, Ranks});
+        if (Ranks.size() == 5) {
+            return;
+        }
+        for (int32_t r = From; r < 13; ++r) {
+            const size_t n = Ranks.size();
+            if (n >= 2 && Ranks[n - 1] == r && Ranks[n - 2] == r) {
+                continue;
+            }
+            Ranks.push_back(r);
+            Self(Self, Packs == 1 ? r + 1 : r);
+            Ranks.pop_back();
+        }
+    };
+    Fill(Fill, 0);
+
+    // One deal per class: the one whose suits' keys descend from suit 0 to suit 3.
+    std::vector<TDealClass> Classes;
+    std::array<const TPattern*, 4> Chosen{};
+    const auto Add = [&] {
+        TDealClass Class{};
+        size_t Count = 0;
+        int64_t Physical = 1;
+        int64_t Fixing = 1; // renamings that fix the deal: they permute suits of equal keys
+        int64_t Equal = 1;
+        for (size_t s = 0; s < 4; ++s) {
+            const auto& Own = Chosen[s]->Ranks;
+            for (size_t i = 0; i < Own.size(); ++i) {
+                Class.Deal[Count++] = Own[i] * 4 + static_cast<int32_t>(s);
+                const bool Twice =
+                    (i > 0 && Own[i] == Own[i - 1]) || (i + 1 < Own.size() && Own[i] == Own[i + 1]);
+                Physical *= Twice ? 1 : Packs; // C(Packs, copies dealt)
+            }
+            Equal = s > 0 && Chosen[s]->Key == Chosen[s - 1]->Key ? Equal + 1 : 1;
+            Fixing *= Equal;
+        }
+        std::sort(Class.Deal.begin(), Class.Deal.end());
+        Class.Weight = 24 / Fixing * Physical;
+        Classes.push_back(Class);
+    };
+    const auto Pick = [&](auto& Self, size_t Suit, int32_t Left) -> void {
+        if (Suit == 4) {
+            if (Left == 0) {
+                Add();
+            }
+            return;
+        }
+        const int32_t Most = Suit == 0 ? 5 : static_cast<int32_t>(Chosen[Suit - 1]->Ranks.size());
+        for (int32_t n = std::min(Left, Most); n >= 0; --n) {
+            for (const TPattern& Pattern : Patterns[static_cast<size_t>(n)]) {
+                if (Suit == 0 || Pattern.Key <= Chosen[Suit - 1]->Key) {
+                    Chosen[Suit] = &Pattern;
+                    Self(Self, Suit + 1, Left - n);
+                }
+            }
+        }
+    };
+    Pick(Pick, 0, 5);
+    return Classes;
+}
+
+TOddsTable::TOddsTable(int32_t Packs, TRules Rules) : FPacks(Packs), FLookup(Rules) {
+    for (size_t k = 0; k < 5; ++k) {
+        FContaining[k].assign(SlotCount(k), TEntry{});
+    }
+    // Four cards and one more: the fifth is counted by rank, and by whether it makes a flush.
+    ForEachMultiset(4, Packs, [&](const TDeal& Part) {
+        std::array<int32_t, 13> OfRank{};
+        uint32_t Self = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            ++OfRank[static_cast<size_t>(Part[i] / 4)];
+            Self += Slot(Part[i], i);
+        }
+        const int32_t Suit = Part[0] % 4;
+        const bool OneSuit = Part[1] % 4 == Suit && Part[2] % 4 == Suit && Part[3] % 4 == Suit;
+        TEntry& Entry = FContaining[4][Self];
+        for (int32_t r = 0; r < 13; ++r) {
+            const auto All = static_cast<uint32_t>(4 * Packs - OfRank[static_cast<size_t>(r)]);
+            if (All == 0) {
+                continue;
+            }
+            const int32_t Type = r * 4 + Suit;
+            const auto SameSuit = static_cast<uint32_t>(
+                OneSuit
+                    ? Packs - static_cast<int32_t>(std::count(Part.begin(), Part.begin() + 4, Type))
+                    : 0);
+            TRanks Hand{};
+            size_t n = 0;
+            for (size_t i = 0; i < 4; ++i) {
+                if (n == i && Part[i] / 4 > r) {
+                    Hand[n++] = r;
+                }
+                Hand[n++] = Part[i] / 4;
+            }
+            if (n == 4) {
+                Hand[4] = r;
+            }
+            Entry[static_cast<size_t>(FLookup.BySortedRanks(Hand, true))] += SameSuit;
+            Entry[static_cast<size_t>(FLookup.BySortedRanks(Hand, false))] += All - SameSuit;
+        }
+    });
+    // A hand containing T (k cards) contains 5 - k multisets of k + 1 cards that contain T, and
+    // a type t adds Packs - (copies of t in T) physical cards to T.
+    for (size_t k = 4; k > 0; --k) {
+        auto& Lower = FContaining[k - 1];
+        const auto& Upper = FContaining[k];
+        ForEachMultiset(k, Packs, [&](const TDeal& Part) {
+            std::array<uint32_t, 6> Before{};
+            for (size_t i = 0; i < k; ++i) {
+                Before[i + 1] = Before[i] + Slot(Part[i], i);
+            }
+            const TEntry& Source = Upper[Before[k]];
+            uint32_t After = 0;
+            for (size_t j = k; j-- > 0;) {
+                if (j + 1 < k) {
+                    After += Slot(Part[j + 1], j);
+                }
+                if (j > 0 && Part[j] == Part[j - 1]) {
+                    continue;
+                }
+                const bool Twice = j + 1 < k && Part[j + 1] == Part[j];
+                const uint32_t Ways = static_cast<uint32_t>(Packs) - (Twice ? 1 : 0);
+                TEntry& Target = Lower[Before[j] + After];
+                for (size_t c = 0; c < CategoryCount; ++c) {
+                    Target[c] += Ways * Source[c];
+                }
+            }
+        });
+        for (TEntry& Entry : Lower) {
+            for (uint32_t& Count : Entry) {
+                Count /= static_cast<uint32_t>(6 - k);
+            }
+        }
+    }
+    for (size_t k = 0; k < 5; ++k) {
+        FPaySum[k].resize(FContaining[k].size());
+        for (size_t i = 0; i < FPaySum[k].size(); ++i) {
+            for (size_t c = 0; c < CategoryCount; ++c) {
+                FPaySum[k][i] +=
+                    int64_t{FContaining[k][i][c]} * CategoryPay(static_cast<int32_t>(c));
+            }
+        }
+    }
+}
+
+std::array<uint32_t, 32> TOddsTable::Slots(const TDeal& SortedDeal) const {
+    std::array<uint32_t, 32> Index{};
+    for (uint32_t m = 1; m < 32; ++m) {
+        const int High = 31 - std::countl_zero(m);
+        const uint32_t Rest = m ^ (1u << High);
+        Index[m] = Index[Rest] + Slot(SortedDeal[static_cast<size_t>(High)],
+                                      static_cast<size_t>(std::popcount(Rest)));
+    }
+    return Index;
+}
+
+int32_t TOddsTable::DealCategory(const TDeal& SortedDeal) const {
+    TRanks Ranks{};
+    bool Flush = true;
+    for (size_t i = 0; i < 5; ++i) {
+        Ranks[i] = SortedDeal[i] / 4;
+        Flush = Flush && SortedDeal[i] % 4 == SortedDeal[0] % 4;
+    }
+    return FLookup.BySortedRanks(Ranks, Flush);
+}
+
+TSubsetCounts TOddsTable::SubsetCounts(const TDeal& SortedDeal) const {
+    const auto Index = Slots(SortedDeal);
+    TSubsetCounts Counts{};
+    for (uint32_t m = 0; m < 31; ++m) {
+        const TEntry& Entry = FContaining[static_cast<size_t>(std::popcount(m))][Index[m]];
+        std::copy(Entry.begin(), Entry.end(), Counts[m].begin());
+    }
+    Counts[31][static_cast<size_t>(DealCategory(SortedDeal))] = 1;
+    return Counts;
+}
+
+TCounts TOddsTable::AllHands() const {
+    TCounts Counts{};
+    std::copy(FContaining[0][0].begin(), FContaining[0][0].end(), Counts.begin());
+    return Counts;
+}
+
+THold TOddsTable::BestHold(const TDeal& SortedDeal) const {
+    const auto Index = Slots(SortedDeal);
+    const int32_t Category = DealCategory(SortedDeal);
+    // The same inclusion and exclusion as HoldsFromSubsets, on the pay sums alone.
+    std::array<int64_t, 32> Pays{};
+    for (uint32_t m = 0; m < 31; ++m) {
+        Pays[m] = FPaySum[static_cast<size_t>(std::popcount(m))][Index[m]];
+    }
+    Pays[31] = CategoryPay(Category);
+    for (uint32_t Bit = 1; Bit < 32; Bit <<= 1) {
+        for (uint32_t m = 0; m < 32; ++m) {
+            if ((m & Bit) == 0) {
+                Pays[m] -= Pays[m | Bit];
+            }
+        }
+    }
+    const int64_t Left = CardsLeft(FPacks);
+    std::array<int64_t, 6> Draws{};
+    for (size_t Held = 0; Held <= 5; ++Held) {
+        Draws[Held] = Choose(Left, 5 - static_cast<int64_t>(Held));
+    }
+    THold Best;
+    Best.Draws = 1;
+    Best.PaySum = -1;
+    for (uint32_t m = 0; m < 32; ++m) {
+        const int64_t DrawCount = Draws[static_cast<size_t>(std::popcount(m))];
+        if (TInt128(Pays[m]) * Best.Draws > TInt128(Best.PaySum) * DrawCount) {
+            Best.Mask = m;
+            Best.PaySum = Pays[m];
+            Best.Draws = DrawCount;
+        }
+    }
+    // The final categories of that hold alone: over the supersets of its mask.
+    const uint32_t Free = 31u ^ Best.Mask;
+    for (uint32_t Extra = Free;; Extra = (Extra - 1) & Free) {
+        const uint32_t m = Best.Mask | Extra;
+        const int64_t Sign = std::popcount(Extra) % 2 == 0 ? 1 : -1;
+        if (m == 31) {
+            Best.Finals[static_cast<size_t>(Category)] += Sign;
+        } else {
+            const TEntry& Entry = FContaining[static_cast<size_t>(std::popcount(m))][Index[m]];
+            for (size_t c = 0; c < CategoryCount; ++c) {
+                Best.Finals[c] += Sign * int64_t{Entry[c]};
+            }
+        }
+        if (Extra == 0) {
+            break;
+        }
+    }
+    return Best;
+}
+
+TGameResult TOddsTable::Game(const TProgress& Progress) const {
+    const auto Classes = DealClasses(FPacks);
+    TGameResult Result;
+    Result.Deals = Choose(52 * FPacks, 5);
+    Result.Classes = static_cast<int64_t>(Classes.size());
+    Result.Scale = 1;
+    for (int32_t Drawn = 0; Drawn <= 5; ++Drawn) {
+        Result.Scale = std::lcm(Result.Scale, Choose(CardsLeft(FPacks), Drawn));
+    }
+    const auto Total = static_cast<uint64_t>(Classes.size());
+    for (uint64_t i = 0; i < Total; ++i) {
+        const TDealClass& Class = Classes[i];
+        const THold Best = BestHold(Class.Deal);
+        const int64_t Weight = Class.Weight * (Result.Scale / Best.Draws);
+        for (size_t c = 0; c < CategoryCount; ++c) {
+            Result.Finals[c] += TUInt128(static_cast<uint64_t>(Weight * Best.Finals[c]));
+        }
+        if (Progress && (i % 4096 == 0 || i + 1 == Total)) {
+            Progress(i + 1, Total);
+        }
+    }
+    return Result;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "lookup.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+__extension__ using TUInt128 = unsigned __int128;
+
+using TCounts = std::array<int64_t, CategoryCount>;
+// Five card types (see CardType); the table-based functions want them ascending.
+using TDeal = std::array<int32_t, 5>;
+// Entry m: the physical 5-card hands of the packs that contain the dealt cards picked by the
+// bits of m, by category.
+using TSubsetCounts = std::array<TCounts, 32>;
+using TProgress = std::function<void(uint64_t Done, uint64_t Total)>;
+
+int64_t Choose(int64_t N, int64_t K);
+
+// Physical cards left to draw from after the deal.
+constexpr int32_t CardsLeft(int32_t Packs) {
+    return 52 * Packs - 5;
+}
+
+struct THold {
+    uint32_t Mask = 0; // bit i: card i of the deal is kept
+    TCounts Finals{};  // final hands by category over every possible draw
+    int64_t Draws = 0; // the draws, all equally likely
+    int64_t PaySum = 0;
+
+    // Expected pay per unit bet is PaySum / Draws.
+};
+
+// Higher expected pay first; equal ones by lower mask, so the order is fixed.
+bool HoldBefore(const THold& A, const THold& B);
+
+// Every hold of the deal, by mask, from the counts of hands containing each subset of it: by
+// inclusion and exclusion over the discarded cards.
+std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Packs);
+
+// Counts by enumerating the other cards' ranks and counting their suits; any card order.
+TSubsetCounts SubsetCountsByRanks(const TDeal& Deal, int32_t Packs, const TCategoryLookup& Lookup);
+
+// All 32 holds of one deal, best first.
+std::array<THold, 32> AnalyzeDeal(const TDeal& Deal, int32_t Packs, TRules Rules);
+
+// Every 5-card deal of the packs by category.
+TCounts Census(int32_t Packs, TRules Rules);
+
+struct TDealClass {
+    TDeal Deal;     // ascending
+    int64_t Weight; // physical deals that equal it up to a renaming of the suits
+};
+
+// One deal per class of deals that differ only by a renaming of the suits.
+std::vector<TDealClass> DealClasses(int32_t Packs);
+
+struct TGameResult {
+    int64_t Deals = 0;   // physical 5-card deals
+    int64_t Classes = 0; // analysed deals, one per class
+    // Each deal's draws are weighted to this common count, so that all counts are whole.
+    int64_t Scale = 0;
+    std::array<TUInt128, CategoryCount> Finals{}; // sums to Deals * Scale
+};
+
+// For every multiset of up to four card types with at most Packs copies of each, how many
+// physical 5-card hands contain it, by category.
+class TOddsTable {
+public:
+    TOddsTable(int32_t Packs, TRules Rules);
+
+    int32_t Packs() const { return FPacks; }
+    TSubsetCounts SubsetCounts(const TDeal& SortedDeal) const;
+    TCounts AllHands() const;
+    // The hold with the highest expected pay, the lower mask on a tie, as in HoldBefore.
+    THold BestHold(const TDeal& SortedDeal) const;
+    // The whole game, each deal played by its best hold.
+    TGameResult Game(const TProgress& Progress) const;
+
+private:
+    using TEntry = std::array<uint32_t, CategoryCount>;
+
+    std::array<uint32_t, 32> Slots(const TDeal& SortedDeal) const;
+    int32_t DealCategory(const TDeal& SortedDeal) const;
+
+    int32_t FPacks;
+    TCategoryLookup FLookup;
+    std::array<std::vector<TEntry>, 5> FContaining; // by the size of the contained multiset
+    std::array<std::vector<int64_t>, 5> FPaySum;    // the pays of those hands added up
+};
