@@ -188,4 +188,6 @@ void TfPoker::mGameNewClick() {
 void TfPoker::MessageBox(const QString& Text, const QString& Title, QMessageBox::Icon Kind) {
     QMessageBox Box(Kind, Title, Text, QMessageBox::Ok, this);
     Box.exec();
+    // Give the table back the input, so the focus that the caller sets takes effect.
+    activateWindow();
 }

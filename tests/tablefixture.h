@@ -97,6 +97,9 @@ inline void StackDeck(TfPoker& Window, const std::vector<TCard>& Top) {
     BuildDeck(Deck, Window.DeckSize);
     for (size_t i = 0; i < Top.size(); ++i) {
         const auto Found = std::find(Deck.begin() + long(i), Deck.end(), Top[i]);
+        if (Found == Deck.end()) {
+            qFatal("a stacked card is not in the rest of the pack");
+        }
         std::iter_swap(Deck.begin() + long(i), Found);
     }
     Window.Deck = Deck;

@@ -1,0 +1,467 @@
+#include "notation.h"
+#include "tablefixture.h"
+
+namespace {
+
+std::vector<TCard> Cards(const char* Text) {
+    const auto Parsed = ParseCards(Text);
+    if (!Parsed) {
+        qFatal("bad cards in a test: %s", Text);
+    }
+    return *Parsed;
+}
+
+QString HandText(const TfPoker& W, size_t h) {
+    QStringList Words;
+    for (const THandCard& Slot : W.Hands[h]) {
+        Words << QString::fromStdString(CardText(TCard{Slot.Suit, Slot.Value}));
+    }
+    return Words.join(' ');
+}
+
+void Click(TfPoker& W) { QTest::mouseClick(W.btAction, Qt::LeftButton); }
+
+void SetHands(TfPoker& W, int N) {
+    W.findChild<QAction*>(QString("mOptionsHands%1").arg(N))->trigger();
+    QCOMPARE(W.NumHands, N);
+}
+
+void Mark(TfPoker& W, int h, int c) {
+    QTest::mouseClick(W.imCards[size_t(h)][size_t(c)], Qt::LeftButton, {}, QPoint(35, 48));
+}
+
+} // namespace
+
+class TestRound : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        Pictures = std::make_unique<TPictureFolder>();
+        Window = NewWindow();
+        Window->show();
+        QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+    }
+    void cleanup() {
+        Window.reset();
+        Pictures.reset();
+    }
+
+    void wholeRoundFromSeed();
+    void wholeRoundPaysWinners();
+    void faceUpFirstCard();
+    void betRefusals_data();
+    void betRefusals();
+    void drawByMarkAndMode_data();
+    void drawByMarkAndMode();
+    void gameOver_data();
+    void gameOver();
+    void acceptedBetsArePaid();
+    void reshuffleInDealAndDraw();
+
+private:
+    std::unique_ptr<TPictureFolder> Pictures;
+    std::unique_ptr<TfPoker> Window;
+};
+
+void TestRound::wholeRoundFromSeed() {
+    TfPoker& W = *Window;
+    SetHands(W, 3);
+    SeedRandom(777);
+    W.mGameNew->trigger();
+    TCardDeck Expected;
+    SeedRandom(777);
+    BuildDeck(Expected, 52);
+    ShuffleDeck(Expected);
+    QVERIFY(W.Deck == Expected);
+
+    Click(W);
+    QCOMPARE(W.btAction->text(), QString("Bet"));
+    QCOMPARE(W.DeckPos, 14);
+    QVERIFY(!W.mOptionsCredit->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), W.edBet0);
+    // Hand by hand: hand 0 takes the first five cards, hand 1 the next five.
+    for (size_t h = 0; h < 3; ++h) {
+        for (size_t c = 0; c < 5; ++c) {
+            QVERIFY(W.Hands[h][c].Suit == Expected[h * 5 + c].Suit &&
+                    W.Hands[h][c].Value == Expected[h * 5 + c].Value);
+            QCOMPARE(Shown(W.imCards[h][c]), 155);
+        }
+    }
+    QCOMPARE(Shown(W.imCards[3][0]), 0); // out of play: nothing dealt
+
+    QTest::keyClicks(W.edBet0, "2");
+    QTest::keyClicks(W.edBet1, "5");
+    QTest::keyClicks(W.edBet2, "0");
+    Click(W);
+    QCOMPARE(W.btAction->text(), QString("Hit"));
+    QCOMPARE(W.edBalance->text(), QString("93"));
+    QCOMPARE(W.edBetTotal->text(), QString("7"));
+    for (size_t h = 0; h < 3; ++h) {
+        QVERIFY(W.edBets[h]->isReadOnly());
+        for (size_t c = 0; c < 5; ++c) {
+            QCOMPARE(Shown(W.imCards[h][c]), CardNumber(W.Hands[h][c].Suit, W.Hands[h][c].Value));
+        }
+    }
+
+    // Keep cards 0 and 4 of hand 1; everything else unmarked is replaced, in hand and
+    // slot order.
+    Mark(W, 1, 0);
+    Mark(W, 1, 4);
+    Click(W);
+    std::vector<size_t> Replaced = {0, 1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 14};
+    size_t Next = 15;
+    for (size_t Slot : Replaced) {
+        const THandCard& Card = W.Hands[Slot / 5][Slot % 5];
+        QVERIFY(Card.Suit == Expected[Next].Suit && Card.Value == Expected[Next].Value);
+        ++Next;
+    }
+    QVERIFY(W.Hands[1][0].Suit == Expected[5].Suit && W.Hands[1][0].Value == Expected[5].Value);
+    QVERIFY(W.Hands[1][4].Suit == Expected[9].Suit && W.Hands[1][4].Value == Expected[9].Value);
+    QCOMPARE(W.DeckPos, 27);
+
+    int Payout = 0;
+    const int Bets[] = {2, 5, 0};
+    for (size_t h = 0; h < 3; ++h) {
+        TFiveCards Hand;
+        for (size_t c = 0; c < 5; ++c) {
+            Hand[c] = TCard{W.Hands[h][c].Suit, W.Hands[h][c].Value};
+        }
+        TFiveCards Eval;
+        const std::string Category = EvaluateHand(Hand, Eval);
+        QCOMPARE(W.edHands[h]->text(), QString::fromStdString(Category));
+        const auto Pay = LookupPayout(Category, Bets[h]);
+        QCOMPARE(W.edPayOuts[h]->text(),
+                 Pay ? QString("Wins %1 x %2").arg(Bets[h]).arg(Pay->Multiplier) : QString());
+        Payout += Pay ? Pay->Win : 0;
+        QVERIFY(!W.edBets[h]->isReadOnly());
+        for (TShape* Bar : W.shBorders[h][0]) {
+            QVERIFY(Bar->isHidden());
+        }
+    }
+    QCOMPARE(W.edPayoutTotal->text(), QString::number(Payout));
+    QCOMPARE(W.edBalance->text(), QString::number(93 + Payout));
+    QCOMPARE(W.edBetTotal->text(), QString("7"));
+    QCOMPARE(W.btAction->text(), QString("Deal"));
+}
+
+void TestRound::wholeRoundPaysWinners() {
+    TfPoker& W = *Window;
+    // Five hands with known draws: all cards are kept but those noted.
+    StackDeck(W, Cards("T0 J0 Q0 K0 A0 "   // royal flush, kept
+                       "J1 J2 43 52 73 "   // pair of jacks: three replaced
+                       "22 32 62 72 82 "   // replaced by four nines
+                       "20 23 30 33 K2 "   // two low pairs, kept
+                       "A1 21 31 41 51 "   // suited ace to five: a flush
+                       "K3 Q3 63 "         // hand 1's new cards
+                       "90 91 92 93 A2")); // hand 2's new cards
+    Click(W);
+    for (QLineEdit* Box : W.edBets) {
+        Box->setText("3");
+    }
+    W.edBet3->setText("0");
+    Click(W);
+    QCOMPARE(W.edBalance->text(), QString("88"));
+    for (int c = 0; c < 5; ++c) {
+        Mark(W, 0, c);
+        Mark(W, 3, c);
+        Mark(W, 4, c);
+    }
+    Mark(W, 1, 0);
+    Mark(W, 1, 1);
+    Click(W);
+    const QStringList Categories = {"Royal Flush", "Pair", "Four of a Kind", "Two Pair", "Flush"};
+    const QStringList Lines = {"Wins 3 x 800", "Wins 3 x 1", "Wins 3 x 25", "Wins 0 x 2",
+                               "Wins 3 x 6"};
+    for (size_t h = 0; h < 5; ++h) {
+        QCOMPARE(W.edHands[h]->text(), Categories[int(h)]);
+        QCOMPARE(W.edPayOuts[h]->text(), Lines[int(h)]);
+    }
+    QCOMPARE(HandText(W, 1), QString("J1 J2 K3 Q3 63"));
+    QCOMPARE(W.edPayoutTotal->text(), QString::number(2400 + 3 + 75 + 0 + 18));
+    QCOMPARE(W.edBalance->text(), QString::number(88 + 2496));
+
+    // A round without a winner: every hand "Nothing", empty payout lines, total "0".
+    SetHands(W, 1);
+    StackDeck(W, Cards("20 31 52 73 93"));
+    Click(W);
+    W.edBet0->setText("1");
+    Click(W);
+    for (int c = 0; c < 5; ++c) {
+        Mark(W, 0, c);
+    }
+    Click(W);
+    QCOMPARE(W.edHands[0]->text(), QString("Nothing"));
+    QCOMPARE(W.edPayOuts[0]->text(), QString(""));
+    QCOMPARE(W.edPayoutTotal->text(), QString("0"));
+    QCOMPARE(W.edBalance->text(), QString::number(88 + 2496 - 1));
+}
+
+void TestRound::faceUpFirstCard() {
+    TfPoker& W = *Window;
+    W.mOptionsFaceUp->trigger();
+    StackDeck(W, Cards("A0 K0 Q0 J0 T0 21 31"));
+    SetHands(W, 2);
+    W.DeckPos = -1;
+    Click(W);
+    QCOMPARE(Shown(W.imCard00), 101);
+    QCOMPARE(Shown(W.imCard10), CardNumber(W.Hands[1][0].Suit, W.Hands[1][0].Value));
+    for (int h = 0; h < 2; ++h) {
+        QVERIFY(W.Hands[size_t(h)][0].FaceUp);
+        for (size_t c = 1; c < 5; ++c) {
+            QCOMPARE(Shown(W.imCards[size_t(h)][c]), 155);
+        }
+    }
+}
+
+void TestRound::betRefusals_data() {
+    QTest::addColumn<int>("hands");
+    QTest::addColumn<QStringList>("bets");
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<bool>("credit");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<QString>("total");
+    const QString Missing = "Missing bet(s)!";
+    const QString Invalid = "Invalid bet(s)!";
+    const QString NoCredit = "Sorry, you are not allowed to get credit!";
+    const QString Beyond = "Sorry, you are going beyond your credit!";
+    QTest::newRow("all empty") << 5 << QStringList{"", "", "", "", ""} << "100" << false
+                               << Missing << 0 << "";
+    QTest::newRow("invalid below missing") << 4 << QStringList{"1", "7", "2", ""} << "100"
+                                           << false << Invalid << 1 << "";
+    QTest::newRow("missing below invalid") << 4 << QStringList{"", "2", "3", "9"} << "100"
+                                           << false << Missing << 0 << "";
+    QTest::newRow("lowest of several") << 5 << QStringList{"1", "2", "", "6", ""} << "100" << false
+                                       << Missing << 2 << "";
+    QTest::newRow("out of play ignored") << 2 << QStringList{"5", "4", "", "9", ""} << "100"
+                                         << false << "" << 0 << "9";
+    QTest::newRow("all zero") << 5 << QStringList{"0", "0", "0", "0", "0"} << "100" << false << ""
+                              << 0 << "0";
+    QTest::newRow("leading zeros") << 2 << QStringList{"0005", "0"} << "100" << false << "" << 0
+                                   << "5";
+    QTest::newRow("no credit beyond 0") << 5 << QStringList{"5", "5", "5", "5", "5"} << "20"
+                                        << false << NoCredit << 0 << "25";
+    QTest::newRow("exactly 0") << 4 << QStringList{"5", "5", "5", "5"} << "20" << false << "" << 0
+                               << "20";
+    QTest::newRow("credit lets -5") << 5 << QStringList{"5", "5", "5", "5", "5"} << "20" << true
+                                    << "" << 0 << "25";
+    QTest::newRow("credit exactly -50") << 1 << QStringList{"5"} << "-45" << true << "" << 0
+                                        << "5";
+    QTest::newRow("credit beyond -50") << 2 << QStringList{"5", "1"} << "-45" << true << Beyond
+                                       << 0 << "6";
+}
+
+void TestRound::betRefusals() {
+    QFETCH(int, hands);
+    QFETCH(QStringList, bets);
+    QFETCH(QString, balance);
+    QFETCH(bool, credit);
+    QFETCH(QString, message);
+    QFETCH(int, focus);
+    QFETCH(QString, total);
+    TfPoker& W = *Window;
+    if (credit) {
+        W.mOptionsCredit->trigger();
+    }
+    SetHands(W, hands);
+    Click(W);
+    W.edBalance->setText(balance);
+    for (int h = 0; h < bets.size(); ++h) {
+        W.edBets[size_t(h)]->setText(bets[h]);
+    }
+    const THands Before = W.Hands;
+    W.btAction->setFocus();
+    TBoxCloser Closer;
+    Click(W);
+    QVERIFY(!W.mOptionsCredit->isEnabled());
+    QCOMPARE(W.edBetTotal->text(), total);
+    if (message.isEmpty()) {
+        QVERIFY(Closer.Seen.isEmpty());
+        QCOMPARE(W.btAction->text(), QString("Hit"));
+        QCOMPARE(W.edBalance->text(), QString::number(balance.toInt() - total.toInt()));
+        return;
+    }
+    QCOMPARE(Closer.Seen.size(), 1);
+    QCOMPARE(Closer.Seen[0].Title, QString("Vantrel"));
+    QCOMPARE(Closer.Seen[0].Text, message);
+    QCOMPARE(Closer.Seen[0].Icon, QMessageBox::Critical);
+    QCOMPARE(Closer.Seen[0].Buttons, 1);
+    // Focus returns with the window once the box is gone.
+    QCOMPARE(W.focusWidget(), W.edBets[size_t(focus)]);
+    QTRY_COMPARE(QApplication::focusWidget(), W.edBets[size_t(focus)]);
+    QCOMPARE(W.btAction->text(), QString("Bet"));
+    QCOMPARE(W.edBalance->text(), balance);
+    for (int h = 0; h < bets.size(); ++h) {
+        QCOMPARE(W.edBets[size_t(h)]->text(), bets[h]);
+        QVERIFY(!W.edBets[size_t(h)]->isReadOnly());
+    }
+    for (size_t h = 0; h < 5; ++h) {
+        for (size_t c = 0; c < 5; ++c) {
+            QCOMPARE(W.Hands[h][c].FaceUp, Before[h][c].FaceUp);
+            QCOMPARE(Shown(W.imCards[h][c]), int(h) < hands ? 155 : 0);
+        }
+    }
+}
+
+void TestRound::drawByMarkAndMode_data() {
+    QTest::addColumn<bool>("discard");
+    QTest::addColumn<QList<int>>("marked");
+    QTest::addColumn<QString>("after");
+    // Hand "20 41 62 83 T0", replacements "A3 K3 Q3 J3 93" in drawing order.
+    QTest::newRow("keep, none marked") << false << QList<int>{} << "A3 K3 Q3 J3 93";
+    QTest::newRow("keep, two marked") << false << QList<int>{1, 3} << "A3 41 K3 83 Q3";
+    QTest::newRow("discard, none marked") << true << QList<int>{} << "20 41 62 83 T0";
+    QTest::newRow("discard, two marked") << true << QList<int>{1, 3} << "20 A3 62 K3 T0";
+    QTest::newRow("discard, all marked") << true << QList<int>{0, 1, 2, 3, 4} << "A3 K3 Q3 J3 93";
+}
+
+void TestRound::drawByMarkAndMode() {
+    QFETCH(bool, discard);
+    QFETCH(QList<int>, marked);
+    QFETCH(QString, after);
+    TfPoker& W = *Window;
+    SetHands(W, 1);
+    if (discard) {
+        W.mOptionsDiscard->trigger();
+    }
+    StackDeck(W, Cards("20 41 62 83 T0 A3 K3 Q3 J3 93"));
+    Click(W);
+    W.edBet0->setText("1");
+    Click(W);
+    for (int c : marked) {
+        Mark(W, 0, c);
+    }
+    Mark(W, 4, 4); // a frame out of play stays through the draw
+    Click(W);
+    QCOMPARE(HandText(W, 0), after);
+    for (size_t c = 0; c < 5; ++c) {
+        for (TShape* Bar : W.shBorders[0][c]) {
+            QVERIFY(Bar->isHidden());
+        }
+    }
+    QVERIFY(W.shBorders[4][4][0]->isVisible());
+    Click(W); // the next deal hides it
+    QVERIFY(W.shBorders[4][4][0]->isHidden());
+}
+
+void TestRound::gameOver_data() {
+    QTest::addColumn<bool>("credit");
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("bet");
+    QTest::addColumn<bool>("over");
+    QTest::newRow("down to 0") << false << "5" << "5" << true;
+    QTest::newRow("1 left") << false << "5" << "4" << false;
+    QTest::newRow("0 with credit goes on") << true << "5" << "5" << false;
+    QTest::newRow("down to -50 with credit") << true << "-45" << "5" << true;
+}
+
+void TestRound::gameOver() {
+    QFETCH(bool, credit);
+    QFETCH(QString, balance);
+    QFETCH(QString, bet);
+    QFETCH(bool, over);
+    TfPoker& W = *Window;
+    if (credit) {
+        W.mOptionsCredit->trigger();
+    }
+    SetHands(W, 1);
+    StackDeck(W, Cards("20 41 62 83 T0 21 43 63 82 T1"));
+    Click(W);
+    W.edBalance->setText(balance);
+    W.edBet0->setText(bet);
+    Click(W);
+    TBoxCloser Closer;
+    Click(W);
+    QCOMPARE(W.edHands[0]->text(), QString("Nothing"));
+    QCOMPARE(W.btAction->text(), QString("Deal"));
+    QCOMPARE(W.edBalance->text(), QString::number(balance.toInt() - bet.toInt()));
+    QCOMPARE(W.btAction->isEnabled(), !over);
+    if (!over) {
+        QVERIFY(Closer.Seen.isEmpty());
+        return;
+    }
+    QCOMPARE(Closer.Seen.size(), 1);
+    QCOMPARE(Closer.Seen[0].Title, QString("Game over"));
+    QCOMPARE(Closer.Seen[0].Text, QString("Sorry, but you have no more money left. Maybe, you "
+                                          "will have more luck next week. Bye."));
+    QCOMPARE(Closer.Seen[0].Icon, QMessageBox::Information);
+    QCOMPARE(Closer.Seen[0].Buttons, 1);
+    // The disabled button takes no click; a new game enables it and the next click deals.
+    Click(W);
+    QCOMPARE(W.edHands[0]->text(), QString("Nothing"));
+    W.mGameNew->trigger();
+    QVERIFY(W.btAction->isEnabled());
+    QCOMPARE(W.edBalance->text(), QString("100"));
+    Click(W);
+    QCOMPARE(W.btAction->text(), QString("Bet"));
+}
+
+void TestRound::acceptedBetsArePaid() {
+    TfPoker& W = *Window;
+    SetHands(W, 2);
+    StackDeck(W, Cards("A0 A1 K0 K1 50 Q0 Q1 Q2 73 83"));
+    Click(W);
+    W.edBet0->setText("1");
+    W.edBet1->setText("2");
+    Click(W);
+    QCOMPARE(W.edBalance->text(), QString("97"));
+    // The boxes are locked while the cards are on view: typing changes nothing...
+    QVERIFY(W.edBet0->isReadOnly() && W.edBet1->isReadOnly());
+    W.edBet0->setFocus();
+    QTest::keyClick(W.edBet0, Qt::Key_Backspace);
+    QTest::keyClicks(W.edBet0, "5");
+    QCOMPARE(W.edBet0->text(), QString("1"));
+    // ...and even a box changed behind the game's back pays on the accepted bet.
+    W.edBet0->setText("5");
+    W.edBet1->setText("");
+    for (int c = 0; c < 5; ++c) {
+        Mark(W, 0, c);
+        Mark(W, 1, c);
+    }
+    Click(W);
+    QCOMPARE(W.edPayOuts[0]->text(), QString("Wins 1 x 2"));
+    QCOMPARE(W.edPayOuts[1]->text(), QString("Wins 2 x 3"));
+    QCOMPARE(W.edBalance->text(), QString::number(97 + 2 + 6));
+    QVERIFY(!W.edBet0->isReadOnly() && !W.edBet1->isReadOnly());
+
+    // A new game in the middle of a round charged nothing, so it pays nothing either.
+    StackDeck(W, Cards("A0 A1 K0 K1 50 Q0 Q1 Q2 73 83"));
+    Click(W);
+    W.edBet0->setText("5");
+    W.edBet1->setText("5");
+    Click(W);
+    W.mGameNew->trigger();
+    QCOMPARE(W.btAction->text(), QString("Hit"));
+    QVERIFY(W.edBet0->isReadOnly());
+    Click(W); // nothing marked: all ten replaced, whatever they make pays on a bet of 0
+    QCOMPARE(W.edBalance->text(), QString("100"));
+}
+
+void TestRound::reshuffleInDealAndDraw() {
+    TfPoker& W = *Window;
+    SetHands(W, 1);
+    // Deal: two cards left in the pack, the third draw reshuffles and starts at index 0.
+    W.DeckPos = 49;
+    const TCardDeck Before = W.Deck;
+    Click(W);
+    QVERIFY(W.Hands[0][0].Suit == Before[50].Suit && W.Hands[0][0].Value == Before[50].Value);
+    QVERIFY(W.Hands[0][1].Suit == Before[51].Suit && W.Hands[0][1].Value == Before[51].Value);
+    QVERIFY(W.Deck != Before);
+    QVERIFY(W.Hands[0][2].Suit == W.Deck[0].Suit && W.Hands[0][2].Value == W.Deck[0].Value);
+    QCOMPARE(W.DeckPos, 2);
+    W.edBet0->setText("1");
+    Click(W);
+    // Draw: the last card of the pack, then a reshuffle in the middle of the hand.
+    W.DeckPos = 50;
+    const TCardDeck Middle = W.Deck;
+    Click(W);
+    QVERIFY(W.Hands[0][0].Suit == Middle[51].Suit && W.Hands[0][0].Value == Middle[51].Value);
+    QVERIFY(W.Deck != Middle);
+    QCOMPARE(W.DeckPos, 3);
+    QVERIFY(W.Hands[0][4].Suit == W.Deck[3].Suit && W.Hands[0][4].Value == W.Deck[3].Value);
+    QCOMPARE(int(W.Deck.size()), 52);
+}
+
+QTEST_MAIN(TestRound)
+#include "test_round.moc"
