@@ -1,0 +1,426 @@
+#include "analysis.h"
+#include "evaluation.h"
+#include "lookup.h"
+#include "notation.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <algorithm>
+#include <bit>
+#include <random>
+
+namespace {
+
+int32_t CategoryOf(const std::string& Name) {
+    for (int32_t c = 0; c < CategoryCount; ++c) {
+        if (CategoryName(c) == Name) {
+            return c;
+        }
+    }
+    return -1;
+}
+
+int32_t Evaluated(const TFiveCards& Hand) {
+    TFiveCards EvalCards{};
+    return CategoryOf(EvaluateHand(Hand, EvalCards));
+}
+
+TDeal DealOf(const QString& Text) {
+    const auto Cards = ParseCards(Text.toStdString());
+    TDeal Deal{};
+    for (size_t i = 0; Cards && i < 5 && i < Cards->size(); ++i) {
+        Deal[i] = CardType((*Cards)[i]);
+    }
+    return Deal;
+}
+
+uint32_t MaskOf(const TDeal& Deal, const QString& Held) {
+    const auto Cards = ParseCards(Held.toStdString());
+    uint32_t Mask = 0;
+    for (const TCard& Card : *Cards) {
+        for (size_t i = 0; i < 5; ++i) {
+            if (Deal[i] == CardType(Card) && (Mask & (1u << i)) == 0) {
+                Mask |= 1u << i;
+                break;
+            }
+        }
+    }
+    return Mask;
+}
+
+const THold& HoldWithMask(const std::array<THold, 32>& Holds, uint32_t Mask) {
+    return *std::find_if(Holds.begin(), Holds.end(),
+                         [Mask](const THold& Hold) { return Hold.Mask == Mask; });
+}
+
+// Every deal of the packs counted by the game's own evaluation of the deal dealt.
+TCounts CensusOfClasses(int32_t Packs, const TCategoryLookup& Lookup, int64_t& Weights) {
+    TCounts Counts{};
+    Weights = 0;
+    for (const TDealClass& Class : DealClasses(Packs)) {
+        TFiveCards Hand{};
+        for (size_t i = 0; i < 5; ++i) {
+            Hand[i] = TypeCard(Class.Deal[i]);
+        }
+        Counts[static_cast<size_t>(Lookup.Category(Hand))] += Class.Weight;
+        Weights += Class.Weight;
+    }
+    return Counts;
+}
+
+// Sum of pays over every draw for one hold, straight from EvaluateHand.
+int64_t BruteForcePaySum(const TDeal& Deal, uint32_t Mask, int32_t Packs, TRules Rules) {
+    std::vector<TCard> Rest;
+    for (int32_t Type = 0; Type < 52; ++Type) {
+        const auto Dealt = std::count(Deal.begin(), Deal.end(), Type);
+        for (int64_t Copy = Dealt; Copy < Packs; ++Copy) {
+            Rest.push_back(TypeCard(Type));
+        }
+    }
+    TFiveCards Hand{};
+    size_t Held = 0;
+    for (size_t i = 0; i < 5; ++i) {
+        if ((Mask >> i) & 1) {
+            Hand[Held++] = TypeCard(Deal[i]);
+        }
+    }
+    int64_t Sum = 0;
+    std::vector<size_t> Pick(5 - Held);
+    const auto Draw = [&](auto& Self, size_t Position, size_t From) -> void {
+        if (Position == Pick.size()) {
+            int32_t Category = Evaluated(Hand);
+            std::array<int32_t, 5> Ranks{};
+            bool OneSuit = true;
+            for (size_t i = 0; i < 5; ++i) {
+                Ranks[i] = Hand[i].Value;
+                OneSuit = OneSuit && Hand[i].Suit == Hand[0].Suit;
+            }
+            std::sort(Ranks.begin(), Ranks.end());
+            if (Rules == TRules::Standard && OneSuit && Ranks == std::array{2, 3, 4, 5, 14}) {
+                Category = CatStraightFlush;
+            }
+            Sum += CategoryPay(Category);
+            return;
+        }
+        for (size_t i = From; i < Rest.size(); ++i) {
+            Hand[Held + Position] = Rest[i];
+            Self(Self, Position + 1, i + 1);
+        }
+    };
+    Draw(Draw, 0, 0);
+    return Sum;
+}
+
+} // namespace
+
+class TestOdds : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lookupMatchesEvaluateHand();
+    void census_data();
+    void census();
+    void holdsWorkedByHand_data();
+    void holdsWorkedByHand();
+    void holdsMatchBruteForce_data();
+    void holdsMatchBruteForce();
+    void tableMatchesCountingByRank();
+    void wholeGame();
+    void commandLine_data();
+    void commandLine();
+};
+
+void TestOdds::lookupMatchesEvaluateHand() {
+    const TCategoryLookup Game(TRules::Game);
+    const TCategoryLookup Standard(TRules::Standard);
+    // Every one-pack hand, and every two-pack hand that holds a card twice; slots rotated so
+    // the lookup never sees only sorted hands.
+    int64_t OnePack = 0;
+    int64_t WithTwin = 0;
+    int64_t Wheels = 0;
+    int64_t Mismatches = 0;
+    TDeal Deal{};
+    const auto Fill = [&](auto& Self, size_t Position, int32_t From) -> void {
+        if (Position == 5) {
+            TFiveCards Hand{};
+            for (size_t i = 0; i < 5; ++i) {
+                Hand[(i + static_cast<size_t>(OnePack + WithTwin)) % 5] = TypeCard(Deal[i]);
+            }
+            bool Twin = false;
+            for (size_t i = 1; i < 5; ++i) {
+                Twin = Twin || Deal[i] == Deal[i - 1];
+            }
+            ++(Twin ? WithTwin : OnePack);
+            const int32_t Expected = Evaluated(Hand);
+            const bool SuitedWheel = Deal[0] / 4 == 0 && Deal[1] / 4 == 1 && Deal[2] / 4 == 2 &&
+                                     Deal[3] / 4 == 3 && Deal[4] / 4 == 12 && Expected == CatFlush;
+            Wheels += SuitedWheel ? 1 : 0;
+            Mismatches += Game.Category(Hand) != Expected ? 1 : 0;
+            Mismatches += Standard.Category(Hand) != (SuitedWheel ? CatStraightFlush : Expected);
+            return;
+        }
+        for (int32_t t = From; t < 52; ++t) {
+            Deal[Position] = t;
+            const bool Third = Position >= 2 && Deal[Position - 1] == t && Deal[Position - 2] == t;
+            if (!Third) {
+                Self(Self, Position + 1, t);
+            }
+        }
+    };
+    Fill(Fill, 0, 0);
+    QCOMPARE(OnePack, Choose(52, 5));
+    QCOMPARE(WithTwin, 52 * Choose(51, 3) + Choose(52, 2) * 50);
+    QCOMPARE(Wheels, 4);
+    QCOMPARE(Mismatches, 0);
+}
+
+void TestOdds::census_data() {
+    QTest::addColumn<int>("packs");
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<QList<qint64>>("counts"); // royal flush down to pair; "Nothing" is the rest
+    // The classic table; under the game's rules the four suited wheels are flushes.
+    QTest::newRow("one pack, standard")
+        << 1 << true << QList<qint64>{4, 36, 624, 3744, 5108, 10200, 54912, 123552, 337920};
+    QTest::newRow("one pack, game")
+        << 1 << false << QList<qint64>{4, 32, 624, 3744, 5112, 10200, 54912, 123552, 337920};
+    // Two packs, each card twice: 4 * 2^5 royals; 8 * 4 * 2^5 straight flushes; quads
+    // 13 * C(8,4) * 12 * 8; full houses 13 * 12 * C(8,3) * C(8,2); flushes of five ranks
+    // 4 * (C(13,5) - 9) * 2^5, with one twin 4 * 13 * C(12,3) * 2^3, with two 4 * C(13,2) * 11 * 2;
+    // straights 10 * (8^5 - 4 * 2^5); trips 13 * C(8,3) * C(12,2) * 8^2; two pair
+    // C(13,2) * 28^2 * 11 * 8 less the suited ones; jacks or better 4 * 28 * C(12,3) * 8^3
+    // less the suited ones, 16 * C(12,3) * 2^3.
+    QTest::newRow("two packs, game")
+        << 2 << false
+        << QList<qint64>{128, 1024, 87360, 244608, 261968, 326400, 3075072, 5374512, 12587520};
+}
+
+void TestOdds::census() {
+    QFETCH(int, packs);
+    QFETCH(bool, standard);
+    QFETCH(QList<qint64>, counts);
+    const TRules Rules = standard ? TRules::Standard : TRules::Game;
+    TCounts Expected{};
+    Expected[CatNothing] = Choose(52 * packs, 5);
+    for (int32_t c = CatRoyalFlush; c >= CatPair; --c) {
+        Expected[static_cast<size_t>(c)] = counts[CatRoyalFlush - c];
+        Expected[CatNothing] -= counts[CatRoyalFlush - c];
+    }
+    QVERIFY(Census(packs, Rules) == Expected);
+    // The table's hands containing nothing, and the deal classes by weight, count all deals.
+    QVERIFY(TOddsTable(packs, Rules).AllHands() == Expected);
+    int64_t Weights = 0;
+    QVERIFY(CensusOfClasses(packs, TCategoryLookup(Rules), Weights) == Expected);
+    QCOMPARE(Weights, Choose(52 * packs, 5));
+}
+
+void TestOdds::holdsWorkedByHand_data() {
+    QTest::addColumn<QString>("deal");
+    QTest::addColumn<int>("packs");
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<qint64>("paySum");
+    QTest::addColumn<qint64>("draws");
+    QTest::addColumn<bool>("best");
+    // Of 47: A0 royal, 90 straight flush, seven more of suit 0 flushes, six aces and nines
+    // straights, nine jacks, queens and kings pairs: 800 + 50 + 42 + 24 + 9.
+    QTest::newRow("four to a royal")
+        << "T0 J0 Q0 K0 23" << 1 << false << "T0 J0 Q0 K0" << qint64(925) << qint64(47) << true;
+    // Nine of suit 0 make a flush (a straight flush under standard rules for the 50), three
+    // fives a straight, three aces a pair.
+    QTest::newRow("suited wheel draw") << "A0 20 30 40 91" << 1 << false << "A0 20 30 40"
+                                       << qint64(9 * 6 + 12 + 3) << qint64(47) << false;
+    QTest::newRow("suited wheel draw, standard")
+        << "A0 20 30 40 91" << 1 << true << "A0 20 30 40" << qint64(50 + 8 * 6 + 12 + 3)
+        << qint64(47) << false;
+    QTest::newRow("royal stands") << "A3 K3 Q3 J3 T3" << 1 << false << "A3 K3 Q3 J3 T3"
+                                  << qint64(800) << qint64(1) << true;
+    // Of 99: two T0 royals; nineteen more of suit 0 flushes (the twin of a held card too);
+    // six tens straights; twenty-four aces, kings, queens, jacks of other suits pairs.
+    QTest::newRow("two packs, twin ace") << "A0 A0 K0 Q0 J0" << 2 << false << "A0 K0 Q0 J0"
+                                         << qint64(1600 + 19 * 6 + 24 + 24) << qint64(99) << true;
+    QTest::newRow("two packs, suited twins")
+        << "A0 A0 K0 Q0 J0" << 2 << false << "A0 A0 K0 Q0 J0" << qint64(6) << qint64(1) << false;
+}
+
+void TestOdds::holdsWorkedByHand() {
+    QFETCH(QString, deal);
+    QFETCH(int, packs);
+    QFETCH(bool, standard);
+    QFETCH(QString, held);
+    QFETCH(qint64, paySum);
+    QFETCH(qint64, draws);
+    QFETCH(bool, best);
+    const TDeal Deal = DealOf(deal);
+    const auto Holds = AnalyzeDeal(Deal, packs, standard ? TRules::Standard : TRules::Game);
+    const THold& Hold = HoldWithMask(Holds, MaskOf(Deal, held));
+    QCOMPARE(Hold.PaySum, paySum);
+    QCOMPARE(Hold.Draws, draws);
+    if (best) {
+        QCOMPARE(Holds[0].PaySum * draws, paySum * Holds[0].Draws);
+    }
+    // Best first and a fixed order on ties; every hold's finals cover all its draws.
+    for (size_t i = 0; i < Holds.size(); ++i) {
+        QVERIFY(i == 0 || HoldBefore(Holds[i - 1], Holds[i]));
+        int64_t Finals = 0;
+        for (const int64_t Count : Holds[i].Finals) {
+            QVERIFY(Count >= 0);
+            Finals += Count;
+        }
+        QCOMPARE(Finals, Holds[i].Draws);
+    }
+}
+
+void TestOdds::holdsMatchBruteForce_data() {
+    QTest::addColumn<QString>("deal");
+    QTest::addColumn<int>("packs");
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<int>("fewestHeld"); // smaller holds take too long to enumerate here
+    QTest::newRow("high pair") << "J0 J1 42 93 K3" << 1 << false << 0;
+    QTest::newRow("wheel cards, standard") << "A2 22 32 42 K1" << 1 << true << 0;
+    QTest::newRow("two packs, twins") << "70 70 71 Q2 A3" << 2 << false << 2;
+    QTest::newRow("two packs, suited low run") << "A1 21 31 51 51" << 2 << true << 2;
+}
+
+void TestOdds::holdsMatchBruteForce() {
+    QFETCH(QString, deal);
+    QFETCH(int, packs);
+    QFETCH(bool, standard);
+    QFETCH(int, fewestHeld);
+    const TRules Rules = standard ? TRules::Standard : TRules::Game;
+    const TDeal Deal = DealOf(deal);
+    const auto Holds = AnalyzeDeal(Deal, packs, Rules);
+    const THold* Best = nullptr;
+    for (uint32_t Mask = 0; Mask < 32; ++Mask) {
+        const int Held = std::popcount(Mask);
+        if (Held < fewestHeld) {
+            continue;
+        }
+        const THold& Hold = HoldWithMask(Holds, Mask);
+        QCOMPARE(Hold.Draws, Choose(CardsLeft(packs), 5 - Held));
+        QCOMPARE(Hold.PaySum, BruteForcePaySum(Deal, Mask, packs, Rules));
+        if (Best == nullptr || HoldBefore(Hold, *Best)) {
+            Best = &Hold;
+        }
+    }
+    if (fewestHeld == 0) {
+        QCOMPARE(Holds[0].Mask, Best->Mask);
+    }
+}
+
+void TestOdds::tableMatchesCountingByRank() {
+    // The table (built from every hand) against counting one deal's subsets by rank, and its
+    // quick best hold against the full ranking, on random deals of each pack count.
+    std::mt19937 Random(20240611);
+    for (const int32_t Packs : {1, 2}) {
+        for (const TRules Rules : {TRules::Game, TRules::Standard}) {
+            const TOddsTable Table(Packs, Rules);
+            const TCategoryLookup Lookup(Rules);
+            std::vector<int32_t> Pack;
+            for (int32_t Type = 0; Type < 52 * Packs; ++Type) {
+                Pack.push_back(Type % 52);
+            }
+            for (int Round = 0; Round < 200; ++Round) {
+                std::shuffle(Pack.begin(), Pack.end(), Random);
+                TDeal Deal{};
+                std::copy(Pack.begin(), Pack.begin() + 5, Deal.begin());
+                if (Round % 4 == 0) {
+                    // Crowd the deal into one suit and few ranks, where the rules differ.
+                    for (int32_t& Type : Deal) {
+                        Type = (Type % 24 / 4) * 4 + (Round % 8 == 0 ? 1 : Type % 2);
+                    }
+                    const bool TooMany = std::any_of(Deal.begin(), Deal.end(), [&](int32_t Type) {
+                        return std::count(Deal.begin(), Deal.end(), Type) > Packs;
+                    });
+                    if (TooMany) {
+                        continue;
+                    }
+                }
+                std::sort(Deal.begin(), Deal.end());
+                const TSubsetCounts ByRank = SubsetCountsByRanks(Deal, Packs, Lookup);
+                QVERIFY(Table.SubsetCounts(Deal) == ByRank);
+                auto Holds = HoldsFromSubsets(ByRank, Packs);
+                std::sort(Holds.begin(), Holds.end(), HoldBefore);
+                const THold Best = Table.BestHold(Deal);
+                QCOMPARE(Best.Mask, Holds[0].Mask);
+                QCOMPARE(Best.PaySum, Holds[0].PaySum);
+                QCOMPARE(Best.Draws, Holds[0].Draws);
+                QVERIFY(Best.Finals == Holds[0].Finals);
+            }
+        }
+    }
+}
+
+void TestOdds::wholeGame() {
+    const auto Return = [](const TGameResult& Game) {
+        TUInt128 Paid = 0;
+        TUInt128 Finals = 0;
+        for (int32_t c = 0; c < CategoryCount; ++c) {
+            Paid += Game.Finals[static_cast<size_t>(c)] * static_cast<uint32_t>(CategoryPay(c));
+            Finals += Game.Finals[static_cast<size_t>(c)];
+        }
+        const TUInt128 All =
+            TUInt128(static_cast<uint64_t>(Game.Deals)) * static_cast<uint64_t>(Game.Scale);
+        // Every deal's draws are counted, each once.
+        return Finals == All ? static_cast<int64_t>((Paid * 20000000 + All) / (All * 2)) : -1;
+    };
+    const TGameResult Standard = TOddsTable(1, TRules::Standard).Game({});
+    QCOMPARE(Standard.Deals, Choose(52, 5));
+    QCOMPARE(Standard.Classes, 134459); // the classes of 5-card deals under renaming of suits
+    // The published return of the 9/6 table under optimal play, 99.5439%.
+    QCOMPARE(Return(Standard), 9954390);
+    // The suited wheel paying as a flush only takes return away.
+    const int64_t Game = Return(TOddsTable(1, TRules::Game).Game({}));
+    QVERIFY(Game > 0 && Game < 9954390);
+}
+
+void TestOdds::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output"); // expected in standard output, or in errors on failure
+    QTest::newRow("four cards") << QStringList{"hand", "J0 J1 42 93"} << 2 << "five cards, not 4";
+    QTest::newRow("six cards") << QStringList{"hand", "J0 J1 42 93 K3 K2"} << 2
+                               << "five cards, not 6";
+    QTest::newRow("unknown rank") << QStringList{"hand", "J0 J1 42 93 X3"} << 2
+                                  << "'X3' has an unknown rank";
+    QTest::newRow("unknown suit") << QStringList{"hand", "J0 J1 42 93 K4"} << 2
+                                  << "'K4' has an unknown suit";
+    QTest::newRow("no card") << QStringList{"hand", "J0 J1 42 93 K33"} << 2 << "'K33' is no card";
+    QTest::newRow("twice, one pack") << QStringList{"hand", "J0 J1 42 J0 K3"} << 2
+                                     << "J0 is dealt twice, but one pack holds it once";
+    QTest::newRow("three times, two packs")
+        << QStringList{"hand", "J0 J0 42 J0 K3", "--packs", "2"} << 2
+        << "J0 is dealt 3 times, but two packs hold it twice";
+    QTest::newRow("bad packs") << QStringList{"game", "--packs", "3"} << 2
+                               << "bad value '3' for --packs";
+    QTest::newRow("bad rules") << QStringList{"game", "--rules=jacks"} << 2
+                               << "bad value 'jacks' for --rules";
+    QTest::newRow("unknown command") << QStringList{"deal"} << 2 << "unknown command 'deal'";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "vantrel-odds census";
+    QTest::newRow("best hold first") << QStringList{"hand", "T0 J0 Q0 K0 23"} << 0
+                                     << "Hold               Expected return  Exact\nT0 J0 Q0 K0    "
+                                        "          19.680851  925/47\n";
+    QTest::newRow("twins with two packs, cards apart")
+        << QStringList{"hand", "A0", "A0 K0", "Q0", "J0", "--packs=2"} << 0
+        << "(two packs, game rules; drawing from 99 cards)";
+    QTest::newRow("census") << QStringList{"census", "--rules", "standard"} << 0
+                            << "Straight Flush             36  0.0000138517\n";
+}
+
+void TestOdds::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    QProcess Process;
+    Process.start(QStringLiteral(VANTREL_ODDS_BINARY), arguments);
+    QVERIFY(Process.waitForFinished(10000));
+    QCOMPARE(Process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(Process.exitCode(), status);
+    const QString Out = QString::fromUtf8(Process.readAllStandardOutput());
+    const QString Err = QString::fromUtf8(Process.readAllStandardError());
+    QVERIFY2((status == 0 ? Out : Err).contains(output), qPrintable(Out + Err));
+    QCOMPARE(Err.isEmpty(), status == 0);
+}
+
+QTEST_APPLESS_MAIN(TestOdds)
+#include "test_odds.moc"
