@@ -1,0 +1,443 @@
+#include "colors.h"
+#include "help.h"
+#include "notation.h"
+#include "tablefixture.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// Everything a command may change, as text, so a command that must do nothing can be
+// compared whole.
+QStringList Snapshot(const TfPoker& W) {
+    QStringList State;
+    for (const QAction* Item : W.findChildren<QAction*>()) {
+        if (!Item->objectName().isEmpty() && Item->isCheckable()) {
+            State << Item->objectName() + (Item->isChecked() ? " on" : " off") +
+                         (Item->isEnabled() ? "" : " disabled");
+        }
+    }
+    State.sort();
+    State << QString("caption %1 %2").arg(W.btAction->text()).arg(W.btAction->isEnabled());
+    State << QString("hands %1 bet %2 size %3 pos %4")
+                 .arg(W.NumHands)
+                 .arg(W.DefaultBet)
+                 .arg(W.DeckSize)
+                 .arg(W.DeckPos);
+    for (const QLineEdit* Box : W.findChildren<QLineEdit*>()) {
+        State << Box->objectName() + " '" + Box->text() + "'" +
+                     (Box->isVisibleTo(&W) ? "" : " hidden");
+    }
+    for (size_t h = 0; h < 5; ++h) {
+        State << QString("laBet%1 %2").arg(h).arg(W.laBets[h]->isVisibleTo(&W));
+        for (size_t c = 0; c < 5; ++c) {
+            State << QString("card %1%2 shows %3 up %4 frame %5 colour %6")
+                         .arg(h)
+                         .arg(c)
+                         .arg(Shown(W.imCards[h][c]))
+                         .arg(W.Hands[h][c].FaceUp)
+                         .arg(W.shBorders[h][c][0]->isVisibleTo(&W))
+                         .arg(W.shBorders[h][c][0]->BrushColor().name());
+        }
+    }
+    return State;
+}
+
+void Click(TfPoker& W) { QTest::mouseClick(W.btAction, Qt::LeftButton); }
+
+// Brings a fresh game to the state that the caption names: "Bet" with cards dealt, "Hit"
+// with a frame on card 1 0, "Deal" after a whole round with its results on view.
+void PlayTo(TfPoker& W, const QString& State) {
+    Click(W);
+    for (QLineEdit* Box : W.edBets) {
+        Box->setText("1");
+    }
+    if (State != "Bet") {
+        Click(W);
+        QTest::mouseClick(W.imCard10, Qt::LeftButton, {}, QPoint(35, 48));
+    }
+    if (State == "Deal") {
+        Click(W);
+        QVERIFY(W.shBorders[1][0][0]->isHidden());
+    }
+    QCOMPARE(W.btAction->text(), State);
+}
+
+bool FullPack(const TCardDeck& Deck, int Copies) {
+    std::map<std::pair<int, int>, int> Count;
+    for (const TCard& Card : Deck) {
+        ++Count[{Card.Suit, Card.Value}];
+    }
+    return Count.size() == 52 &&
+           std::all_of(Count.begin(), Count.end(), [&](auto& Entry) {
+               return Entry.second == Copies;
+           });
+}
+
+void CheckMarksMirrorSettings(const TfPoker& W) {
+    for (int i = 1; i <= 5; ++i) {
+        QCOMPARE(W.findChild<QAction*>(QString("mOptionsHands%1").arg(i))->isChecked(),
+                 W.NumHands == i);
+        QCOMPARE(W.findChild<QAction*>(QString("mOptionsBetDefault%1").arg(i))->isChecked(),
+                 W.DefaultBet == i);
+    }
+    QCOMPARE(W.mOptionsBetDefaultNone->isChecked(), W.DefaultBet == -1);
+    QCOMPARE(W.mOptionsTwoDecks->isChecked(), W.DeckSize == 104);
+}
+
+} // namespace
+
+class TestMenus : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        Pictures = std::make_unique<TPictureFolder>();
+        Window = NewWindow();
+        Window->show();
+        QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+    }
+    void cleanup() {
+        Window.reset();
+        Pictures.reset();
+    }
+
+    void commandsByState_data();
+    void commandsByState();
+    void checkMarksMirrorSettings();
+    void defaultBetInBetOverwritesTypedBets();
+    void twoDecksRestartsInAnyState_data();
+    void twoDecksRestartsInAnyState();
+    void discardModeColoursAndMeaning();
+    void creditOnlyBetweenNewAndFirstClick();
+    void afterGameOver();
+    void exitEndsTheProgram_data();
+    void exitEndsTheProgram();
+    void helpMenu();
+
+private:
+    std::unique_ptr<TPictureFolder> Pictures;
+    std::unique_ptr<TfPoker> Window;
+};
+
+void TestMenus::commandsByState_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("acts");
+    const struct {
+        const char* Command;
+        bool Deal, Bet, Hit;
+    } Table[] = {
+        {"mOptionsHands3", true, false, false},
+        {"mOptionsHands5", true, false, false},
+        {"mOptionsBetDefault2", true, true, false},
+        {"mOptionsBetDefaultNone", true, true, false},
+        {"mOptionsTwoDecks", true, true, true},
+        {"mOptionsDiscard", true, true, true},
+        {"mOptionsFaceUp", true, false, false},
+        // Greyed from the first click of the button on (see the test of its own).
+        {"mOptionsCredit", false, false, false},
+        {"mGameNew", true, true, true},
+    };
+    for (const auto& Row : Table) {
+        QTest::addRow("%s in Deal", Row.Command) << Row.Command << "Deal" << Row.Deal;
+        QTest::addRow("%s in Bet", Row.Command) << Row.Command << "Bet" << Row.Bet;
+        QTest::addRow("%s in Hit", Row.Command) << Row.Command << "Hit" << Row.Hit;
+    }
+}
+
+void TestMenus::commandsByState() {
+    QFETCH(QString, command);
+    QFETCH(QString, state);
+    QFETCH(bool, acts);
+    TfPoker& W = *Window;
+    PlayTo(W, state);
+    const QStringList Before = Snapshot(W);
+    QAction* Item = W.findChild<QAction*>(command);
+    Item->trigger();
+    const QStringList After = Snapshot(W);
+    if (!acts) {
+        QCOMPARE(After, Before);
+        return;
+    }
+    QVERIFY(After != Before);
+    CheckMarksMirrorSettings(W);
+    QCOMPARE(W.btAction->text(), state); // no command writes the caption
+    if (command == "mOptionsHands3") {
+        QCOMPARE(W.NumHands, 3);
+        QVERIFY(W.edBet2->isVisibleTo(&W) && !W.edBet3->isVisibleTo(&W));
+        QVERIFY(!W.laBet4->isVisibleTo(&W) && !W.edPayOut4->isVisibleTo(&W));
+        QVERIFY(W.imCard44->isVisibleTo(&W));
+    }
+    if (command == "mOptionsHands3" || command == "mOptionsHands5") {
+        // Cleared, even by the item that was already checked.
+        for (const TCardImage* Image : W.findChildren<TCardImage*>()) {
+            QCOMPARE(Shown(Image), 0);
+        }
+        QCOMPARE(W.edBet0->text(), QString(""));
+    }
+    if (command == "mOptionsBetDefault2") {
+        QCOMPARE(W.DefaultBet, 2);
+        QCOMPARE(W.edBet4->text(), QString("2"));
+        QCOMPARE(W.edBetTotal->text(), QString("10"));
+    }
+    if (command == "mOptionsBetDefaultNone") {
+        QCOMPARE(W.edBet0->text(), QString(""));
+        QCOMPARE(W.edBetTotal->text(), QString(""));
+    }
+    if (command.startsWith("mOptionsBetDefault") && state == "Bet") {
+        for (size_t c = 0; c < 5; ++c) {
+            QCOMPARE(Shown(W.imCards[2][c]), 155); // the dealt cards stay
+        }
+    }
+    if (command == "mOptionsTwoDecks") {
+        QCOMPARE(W.DeckSize, 104);
+        QCOMPARE(int(W.Deck.size()), 104);
+        QVERIFY(FullPack(W.Deck, 2));
+        QCOMPARE(W.DeckPos, -1);
+        QCOMPARE(W.edBalance->text(), QString("100"));
+        QVERIFY(W.mOptionsCredit->isEnabled());
+    }
+    if (command == "mOptionsDiscard") {
+        QVERIFY(W.mOptionsDiscard->isChecked());
+        for (const TShape* Bar : W.findChildren<TShape*>()) {
+            QCOMPARE(Bar->BrushColor(), ColorFromWord(255));
+            QCOMPARE(Bar->PenColor(), ColorFromWord(255));
+        }
+        QCOMPARE(W.shBorders[1][0][0]->isVisible(), state == "Hit");
+    }
+    if (command == "mOptionsFaceUp") {
+        QVERIFY(W.mOptionsFaceUp->isChecked());
+    }
+    if (command == "mGameNew") {
+        QCOMPARE(W.edBalance->text(), QString("100"));
+        QVERIFY(W.shBorders[1][0][0]->isHidden());
+        QCOMPARE(Shown(W.imCard00), 0);
+    }
+}
+
+void TestMenus::checkMarksMirrorSettings() {
+    TfPoker& W = *Window;
+    const char* Sequence[] = {"mOptionsHands2",      "mOptionsBetDefault4",   "mOptionsTwoDecks",
+                              "mOptionsHands1",      "mOptionsBetDefaultNone", "mOptionsHands1",
+                              "mOptionsBetDefault1", "mOptionsBetDefault5",    "mOptionsTwoDecks",
+                              "mOptionsHands4"};
+    for (const char* Name : Sequence) {
+        W.findChild<QAction*>(Name)->trigger();
+        CheckMarksMirrorSettings(W);
+    }
+    QCOMPARE(W.NumHands, 4);
+    QCOMPARE(W.DefaultBet, 5);
+    QCOMPARE(W.DeckSize, 52);
+    QCOMPARE(W.edBetTotal->text(), QString("20"));
+}
+
+void TestMenus::defaultBetInBetOverwritesTypedBets() {
+    TfPoker& W = *Window;
+    W.mOptionsHands3->trigger();
+    Click(W);
+    W.edBet0->setText("4");
+    W.edBet1->setText("");
+    W.mOptionsBetDefault2->trigger();
+    for (size_t h = 0; h < 3; ++h) {
+        QCOMPARE(W.edBets[h]->text(), QString("2"));
+    }
+    QCOMPARE(W.edBet3->text(), QString(""));
+    QCOMPARE(W.edBetTotal->text(), QString("6"));
+    Click(W);
+    QCOMPARE(W.edBalance->text(), QString("94"));
+    W.mOptionsBetDefault4->trigger(); // in "Hit": nothing, the mark stays on 2
+    QVERIFY(W.mOptionsBetDefault2->isChecked() && !W.mOptionsBetDefault4->isChecked());
+    Click(W);
+    // After the round: a new default clears the results but leaves the cards on view.
+    const int Card = Shown(W.imCard11);
+    QVERIFY(Card > 100 && Card < 155);
+    W.mOptionsBetDefault1->trigger();
+    QCOMPARE(Shown(W.imCard11), Card);
+    QCOMPARE(W.edHand0->text(), QString(""));
+    QCOMPARE(W.edPayoutTotal->text(), QString(""));
+    QCOMPARE(W.edBetTotal->text(), QString("3"));
+}
+
+void TestMenus::twoDecksRestartsInAnyState_data() {
+    QTest::addColumn<QString>("state");
+    QTest::newRow("Deal") << "Deal";
+    QTest::newRow("Bet") << "Bet";
+    QTest::newRow("Hit") << "Hit";
+}
+
+void TestMenus::twoDecksRestartsInAnyState() {
+    QFETCH(QString, state);
+    TfPoker& W = *Window;
+    PlayTo(W, state);
+    W.mOptionsTwoDecks->trigger();
+    QCOMPARE(W.btAction->text(), state);
+    QCOMPARE(W.edBalance->text(), QString("100"));
+    QCOMPARE(int(W.Deck.size()), 104);
+    QVERIFY(FullPack(W.Deck, 2));
+    QVERIFY(W.mOptionsCredit->isEnabled());
+    QVERIFY(W.mOptionsTwoDecks->isChecked());
+    W.mOptionsTwoDecks->trigger();
+    QCOMPARE(int(W.Deck.size()), 52);
+    QVERIFY(FullPack(W.Deck, 1));
+    QVERIFY(!W.mOptionsTwoDecks->isChecked());
+    QCOMPARE(W.DeckPos, -1);
+}
+
+void TestMenus::discardModeColoursAndMeaning() {
+    TfPoker& W = *Window;
+    W.mOptionsHands1->trigger();
+    StackDeck(W, *ParseCards("20 41 62 83 T0 A3 K3 Q3 J3 93"));
+    Click(W);
+    W.edBet0->setText("1");
+    Click(W);
+    QTest::mouseClick(W.imCard01, Qt::LeftButton, {}, QPoint(35, 48));
+    QTest::mouseClick(W.imCard03, Qt::LeftButton, {}, QPoint(35, 48));
+    const QStringList Before = Snapshot(W);
+    W.mOptionsDiscard->trigger();
+    QVERIFY(W.shBorders[0][1][0]->isVisible() && W.shBorders[0][3][2]->isVisible());
+    QCOMPARE(W.shBorders[0][1][0]->BrushColor(), ColorFromWord(255));
+    QCOMPARE(W.shBorders[4][4][3]->PenColor(), ColorFromWord(255)); // hidden bars too
+    W.mOptionsDiscard->trigger();
+    QCOMPARE(Snapshot(W), Before); // twice gives back the state and the colour
+    W.mOptionsDiscard->trigger();
+    // The same marks now select the cards to replace.
+    Click(W);
+    QStringList Hand;
+    for (const THandCard& Slot : W.Hands[0]) {
+        Hand << QString::fromStdString(CardText(TCard{Slot.Suit, Slot.Value}));
+    }
+    QCOMPARE(Hand.join(' '), QString("20 A3 62 K3 T0"));
+}
+
+void TestMenus::creditOnlyBetweenNewAndFirstClick() {
+    TfPoker& W = *Window;
+    W.mOptionsCredit->trigger();
+    W.mOptionsCredit->trigger();
+    W.mOptionsCredit->trigger();
+    QVERIFY(W.mOptionsCredit->isChecked());
+    Click(W);
+    QVERIFY(!W.mOptionsCredit->isEnabled());
+    W.mOptionsCredit->trigger();
+    QVERIFY(W.mOptionsCredit->isChecked());
+    // A refused bet is a click too; the item stays greyed.
+    TBoxCloser Closer;
+    Click(W);
+    QCOMPARE(Closer.Seen.size(), 1);
+    QVERIFY(!W.mOptionsCredit->isEnabled());
+    W.mGameNew->trigger();
+    QVERIFY(W.mOptionsCredit->isEnabled());
+    QVERIFY(W.mOptionsCredit->isChecked()); // a new game keeps the option as it was
+    Click(W);
+    W.mOptionsTwoDecks->trigger(); // a new game through the two-deck option
+    QVERIFY(W.mOptionsCredit->isEnabled());
+    W.mOptionsCredit->trigger();
+    QVERIFY(!W.mOptionsCredit->isChecked());
+}
+
+void TestMenus::afterGameOver() {
+    TfPoker& W = *Window;
+    W.mOptionsHands1->trigger();
+    StackDeck(W, *ParseCards("20 41 62 83 T0 21 43 63 82 T1"));
+    Click(W);
+    W.edBalance->setText("3");
+    W.edBet0->setText("3");
+    Click(W);
+    TBoxCloser Closer;
+    Click(W);
+    QCOMPARE(Closer.Seen.size(), 1);
+    QCOMPARE(Closer.Seen[0].Title, QString("Game over"));
+    QVERIFY(!W.btAction->isEnabled());
+    W.mOptionsHands2->trigger();
+    QCOMPARE(W.NumHands, 2);
+    QVERIFY(W.edBet1->isVisibleTo(&W));
+    QVERIFY(!W.btAction->isEnabled());
+    W.mOptionsFaceUp->trigger();
+    QVERIFY(W.mOptionsFaceUp->isChecked());
+    W.mOptionsTwoDecks->trigger();
+    QVERIFY(W.btAction->isEnabled());
+    QCOMPARE(W.btAction->text(), QString("Deal"));
+}
+
+void TestMenus::exitEndsTheProgram_data() {
+    QTest::addColumn<QString>("state");
+    QTest::newRow("Deal") << "Deal";
+    QTest::newRow("Bet") << "Bet";
+    QTest::newRow("Hit") << "Hit";
+}
+
+void TestMenus::exitEndsTheProgram() {
+    QFETCH(QString, state);
+    TfPoker& W = *Window;
+    TfHelp Help;
+    fHelp = &Help;
+    PlayTo(W, state);
+    W.mHelpHelp->trigger();
+    QVERIFY(Help.isVisible());
+    // Exit from within the running event loop: the loop must end at once, with no question.
+    QTimer::singleShot(0, &W, [&W] { W.mGameExit->trigger(); });
+    QTimer Deadline;
+    Deadline.setSingleShot(true);
+    connect(&Deadline, &QTimer::timeout, [] { QApplication::exit(3); });
+    Deadline.start(5000);
+    const int Result = QApplication::exec();
+    fHelp = nullptr;
+    QCOMPARE(Result, 0);
+    QVERIFY(!W.isVisible());
+    QVERIFY(!Help.isVisible());
+}
+
+void TestMenus::helpMenu() {
+    TfPoker& W = *Window;
+    TfHelp Help;
+    fHelp = &Help;
+    W.mHelpHelp->trigger();
+    QVERIFY(Help.isVisible());
+    const QString Text = Help.findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+    W.mHelpHelp->trigger();
+    QVERIFY(!Help.isVisible());
+
+    // Covered by the main window it is still shown, so the command hides it.
+    W.mHelpHelp->trigger();
+    W.raise();
+    W.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&W));
+    W.mHelpHelp->trigger();
+    QVERIFY(!Help.isVisible());
+
+    // Closed by its button or its close box, it comes back with the same text.
+    W.mHelpHelp->trigger();
+    QTest::mouseClick(Help.findChild<QPushButton*>("btClose"), Qt::LeftButton);
+    QVERIFY(!Help.isVisible());
+    W.mHelpHelp->trigger();
+    Help.close();
+    QVERIFY(!Help.isVisible());
+    W.mHelpHelp->trigger();
+    QVERIFY(Help.isVisible());
+    QCOMPARE(Help.findChild<QPlainTextEdit*>("Memo1")->toPlainText(), Text);
+
+    // The game plays on while it is open.
+    Click(W);
+    QCOMPARE(W.btAction->text(), QString("Bet"));
+    QVERIFY(Help.isVisible());
+
+    const QStringList Before = Snapshot(W);
+    TBoxCloser Closer;
+    W.mHelpAbout->trigger();
+    QCOMPARE(Closer.Seen.size(), 1);
+    QCOMPARE(Closer.Seen[0].Title, QString("About \"Vantrel\""));
+    QCOMPARE(Closer.Seen[0].Icon, QMessageBox::Information);
+    QCOMPARE(Closer.Seen[0].Buttons, 1);
+    const QStringList Lines = Closer.Seen[0].Text.split("\r\n");
+    QCOMPARE(Lines.size(), 4);
+    QCOMPARE(Lines[0], QString("Vantrel:"));
+    QCOMPARE(Lines[1], QString("Free PC Poker game for 1 player."));
+    QCOMPARE(Lines[2], QString(""));
+    QVERIFY(Lines[3].contains("1.0"));
+    QCOMPARE(Snapshot(W), Before);
+    fHelp = nullptr;
+}
+
+QTEST_MAIN(TestMenus)
+#include "test_menus.moc"
