@@ -226,8 +226,8 @@ private:
 };
 
 void RunGame(const TOptions& Options) {
+    TProgressBar Bar; // the clock starts before the table is built
     const TOddsTable Table(Options.Packs, Options.Rules);
-    TProgressBar Bar;
     const TGameResult Game =
         Table.Game([&Bar](uint64_t Done, uint64_t Total) { Bar(Done, Total); });
     const TUInt128 All = static_cast<TUInt128>(Game.Deals) * static_cast<uint64_t>(Game.Scale);
