@@ -6,6 +6,8 @@
 // A rectangle shape: filled with its brush colour and outlined with its pen colour.
 class TShape : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QColor brushColor READ BrushColor WRITE SetBrushColor)
+    Q_PROPERTY(QColor penColor READ PenColor WRITE SetPenColor)
 
 public:
     explicit TShape(QWidget* parent = nullptr);
