@@ -24,13 +24,12 @@ constexpr int32_t CardsLeft(int32_t Packs) {
     return 52 * Packs - 5;
 }
 
+// The expected pay of a hold per unit bet is PaySum / Draws.
 struct THold {
     uint32_t Mask = 0; // bit i: card i of the deal is kept
     TCounts Finals{};  // final hands by category over every possible draw
     int64_t Draws = 0; // the draws, all equally likely
     int64_t PaySum = 0;
-
-    // Expected pay per unit bet is PaySum / Draws.
 };
 
 // Higher expected pay first; equal ones by lower mask, so the order is fixed.
@@ -71,7 +70,6 @@ class TOddsTable {
 public:
     TOddsTable(int32_t Packs, TRules Rules);
 
-    int32_t Packs() const { return FPacks; }
     TSubsetCounts SubsetCounts(const TDeal& SortedDeal) const;
     TCounts AllHands() const;
     // The hold with the highest expected pay, the lower mask on a tie, as in HoldBefore.
