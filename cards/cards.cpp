@@ -12,7 +12,9 @@ std::mt19937& Generator() {
 
 } // namespace
 
-void SeedRandom(uint32_t Seed) { Generator().seed(Seed); }
+void SeedRandom(uint32_t Seed) {
+    Generator().seed(Seed);
+}
 
 int32_t RandomBelow(int32_t n) {
     const uint64_t r = Generator()();

@@ -13,8 +13,8 @@ void TCardImage::mousePressEvent(QMouseEvent* event) {
 }
 
 void TCardImage::mouseReleaseEvent(QMouseEvent* event) {
-    const bool Click =
-        Pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool Click = Pressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
     Pressed = false;
     event->accept();
     if (Click) {

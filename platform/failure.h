@@ -10,8 +10,7 @@
 void ReportFailure(QWidget* Parent, const QString& Text);
 
 // Runs an event handler; a failure inside it must not travel through Qt's own frames.
-template <typename Handler>
-void RunGuarded(QWidget* Parent, Handler&& Run) {
+template <typename Handler> void RunGuarded(QWidget* Parent, Handler&& Run) {
     try {
         std::forward<Handler>(Run)();
     } catch (const std::exception& Error) {

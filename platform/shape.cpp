@@ -23,4 +23,6 @@ void TShape::paintEvent(QPaintEvent*) {
 }
 
 // The shape has no click handler, but a click on it must not reach what lies below.
-void TShape::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void TShape::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}

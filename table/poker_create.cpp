@@ -69,8 +69,8 @@ void TfPoker::BuildLayout() {
     for (QLineEdit* Box : findChildren<QLineEdit*>()) {
         Box->setFont(PixelFont(font(), 17));
     }
-    for (QLineEdit* Box : {edBet0, edBet1, edBet2, edBet3, edBet4, edBalance, edPayoutTotal,
-                           edBetTotal}) {
+    for (QLineEdit* Box :
+         {edBet0, edBet1, edBet2, edBet3, edBet4, edBalance, edPayoutTotal, edBetTotal}) {
         Box->setValidator(Digits);
     }
 

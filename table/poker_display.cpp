@@ -88,30 +88,82 @@ void TfPoker::ResetTable(bool Clear) {
                  edPayoutTotal, NumHands, DefaultBet, Clear);
 }
 
-void TfPoker::DisplayCard(int32_t h, int32_t c) { ::DisplayCard(h, c, Hands, imCards); }
+void TfPoker::DisplayCard(int32_t h, int32_t c) {
+    ::DisplayCard(h, c, Hands, imCards);
+}
 
-void TfPoker::imCard00Click() { CardClick(shBorders, 0, 0); }
-void TfPoker::imCard01Click() { CardClick(shBorders, 0, 1); }
-void TfPoker::imCard02Click() { CardClick(shBorders, 0, 2); }
-void TfPoker::imCard03Click() { CardClick(shBorders, 0, 3); }
-void TfPoker::imCard04Click() { CardClick(shBorders, 0, 4); }
-void TfPoker::imCard10Click() { CardClick(shBorders, 1, 0); }
-void TfPoker::imCard11Click() { CardClick(shBorders, 1, 1); }
-void TfPoker::imCard12Click() { CardClick(shBorders, 1, 2); }
-void TfPoker::imCard13Click() { CardClick(shBorders, 1, 3); }
-void TfPoker::imCard14Click() { CardClick(shBorders, 1, 4); }
-void TfPoker::imCard20Click() { CardClick(shBorders, 2, 0); }
-void TfPoker::imCard21Click() { CardClick(shBorders, 2, 1); }
-void TfPoker::imCard22Click() { CardClick(shBorders, 2, 2); }
-void TfPoker::imCard23Click() { CardClick(shBorders, 2, 3); }
-void TfPoker::imCard24Click() { CardClick(shBorders, 2, 4); }
-void TfPoker::imCard30Click() { CardClick(shBorders, 3, 0); }
-void TfPoker::imCard31Click() { CardClick(shBorders, 3, 1); }
-void TfPoker::imCard32Click() { CardClick(shBorders, 3, 2); }
-void TfPoker::imCard33Click() { CardClick(shBorders, 3, 3); }
-void TfPoker::imCard34Click() { CardClick(shBorders, 3, 4); }
-void TfPoker::imCard40Click() { CardClick(shBorders, 4, 0); }
-void TfPoker::imCard41Click() { CardClick(shBorders, 4, 1); }
-void TfPoker::imCard42Click() { CardClick(shBorders, 4, 2); }
-void TfPoker::imCard43Click() { CardClick(shBorders, 4, 3); }
-void TfPoker::imCard44Click() { CardClick(shBorders, 4, 4); }
+void TfPoker::imCard00Click() {
+    CardClick(shBorders, 0, 0);
+}
+void TfPoker::imCard01Click() {
+    CardClick(shBorders, 0, 1);
+}
+void TfPoker::imCard02Click() {
+    CardClick(shBorders, 0, 2);
+}
+void TfPoker::imCard03Click() {
+    CardClick(shBorders, 0, 3);
+}
+void TfPoker::imCard04Click() {
+    CardClick(shBorders, 0, 4);
+}
+void TfPoker::imCard10Click() {
+    CardClick(shBorders, 1, 0);
+}
+void TfPoker::imCard11Click() {
+    CardClick(shBorders, 1, 1);
+}
+void TfPoker::imCard12Click() {
+    CardClick(shBorders, 1, 2);
+}
+void TfPoker::imCard13Click() {
+    CardClick(shBorders, 1, 3);
+}
+void TfPoker::imCard14Click() {
+    CardClick(shBorders, 1, 4);
+}
+void TfPoker::imCard20Click() {
+    CardClick(shBorders, 2, 0);
+}
+void TfPoker::imCard21Click() {
+    CardClick(shBorders, 2, 1);
+}
+void TfPoker::imCard22Click() {
+    CardClick(shBorders, 2, 2);
+}
+void TfPoker::imCard23Click() {
+    CardClick(shBorders, 2, 3);
+}
+void TfPoker::imCard24Click() {
+    CardClick(shBorders, 2, 4);
+}
+void TfPoker::imCard30Click() {
+    CardClick(shBorders, 3, 0);
+}
+void TfPoker::imCard31Click() {
+    CardClick(shBorders, 3, 1);
+}
+void TfPoker::imCard32Click() {
+    CardClick(shBorders, 3, 2);
+}
+void TfPoker::imCard33Click() {
+    CardClick(shBorders, 3, 3);
+}
+void TfPoker::imCard34Click() {
+    CardClick(shBorders, 3, 4);
+}
+void TfPoker::imCard40Click() {
+    CardClick(shBorders, 4, 0);
+}
+void TfPoker::imCard41Click() {
+    CardClick(shBorders, 4, 1);
+}
+void TfPoker::imCard42Click() {
+    CardClick(shBorders, 4, 2);
+}
+void TfPoker::imCard43Click() {
+    CardClick(shBorders, 4, 3);
+}
+void TfPoker::imCard44Click() {
+    CardClick(shBorders, 4, 4);
+}

@@ -2,26 +2,38 @@
 
 #include "colors.h"
 
-void TfPoker::mGameExitClick() { close(); }
+void TfPoker::mGameExitClick() {
+    close();
+}
 
 void TfPoker::SetNumHands(int32_t N) {
     if (btAction->text() != "Deal") {
         return;
     }
     const QAction* Chosen = findChild<QAction*>(QString("mOptionsHands%1").arg(N));
-    for (QAction* Item : {mOptionsHands1, mOptionsHands2, mOptionsHands3, mOptionsHands4,
-                          mOptionsHands5}) {
+    for (QAction* Item :
+         {mOptionsHands1, mOptionsHands2, mOptionsHands3, mOptionsHands4, mOptionsHands5}) {
         Item->setChecked(Item == Chosen);
     }
     NumHands = N;
     ResetTable(true);
 }
 
-void TfPoker::mOptionsHands1Click() { SetNumHands(1); }
-void TfPoker::mOptionsHands2Click() { SetNumHands(2); }
-void TfPoker::mOptionsHands3Click() { SetNumHands(3); }
-void TfPoker::mOptionsHands4Click() { SetNumHands(4); }
-void TfPoker::mOptionsHands5Click() { SetNumHands(5); }
+void TfPoker::mOptionsHands1Click() {
+    SetNumHands(1);
+}
+void TfPoker::mOptionsHands2Click() {
+    SetNumHands(2);
+}
+void TfPoker::mOptionsHands3Click() {
+    SetNumHands(3);
+}
+void TfPoker::mOptionsHands4Click() {
+    SetNumHands(4);
+}
+void TfPoker::mOptionsHands5Click() {
+    SetNumHands(5);
+}
 
 // N is 1 to 5, or -1 for "None".
 void TfPoker::SetDefaultBet(int32_t N) {
@@ -38,12 +50,24 @@ void TfPoker::SetDefaultBet(int32_t N) {
     ResetTable(false);
 }
 
-void TfPoker::mOptionsBetDefault1Click() { SetDefaultBet(1); }
-void TfPoker::mOptionsBetDefault2Click() { SetDefaultBet(2); }
-void TfPoker::mOptionsBetDefault3Click() { SetDefaultBet(3); }
-void TfPoker::mOptionsBetDefault4Click() { SetDefaultBet(4); }
-void TfPoker::mOptionsBetDefault5Click() { SetDefaultBet(5); }
-void TfPoker::mOptionsBetDefaultNoneClick() { SetDefaultBet(-1); }
+void TfPoker::mOptionsBetDefault1Click() {
+    SetDefaultBet(1);
+}
+void TfPoker::mOptionsBetDefault2Click() {
+    SetDefaultBet(2);
+}
+void TfPoker::mOptionsBetDefault3Click() {
+    SetDefaultBet(3);
+}
+void TfPoker::mOptionsBetDefault4Click() {
+    SetDefaultBet(4);
+}
+void TfPoker::mOptionsBetDefault5Click() {
+    SetDefaultBet(5);
+}
+void TfPoker::mOptionsBetDefaultNoneClick() {
+    SetDefaultBet(-1);
+}
 
 void TfPoker::mOptionsTwoDecksClick() {
     const bool WasChecked = mOptionsTwoDecks->isChecked();
@@ -73,4 +97,6 @@ void TfPoker::mOptionsFaceUpClick() {
     mOptionsFaceUp->setChecked(!mOptionsFaceUp->isChecked());
 }
 
-void TfPoker::mOptionsCreditClick() { mOptionsCredit->setChecked(!mOptionsCredit->isChecked()); }
+void TfPoker::mOptionsCreditClick() {
+    mOptionsCredit->setChecked(!mOptionsCredit->isChecked());
+}

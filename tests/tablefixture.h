@@ -45,7 +45,9 @@ inline int Shown(const TCardImage* Image) {
     return Picture.isNull() ? 0 : QColor(Picture.toImage().pixel(35, 48)).red();
 }
 
-inline int CardNumber(int Suit, int Value) { return 100 + 13 * Suit + (Value == 14 ? 1 : Value); }
+inline int CardNumber(int Suit, int Value) {
+    return 100 + 13 * Suit + (Value == 14 ? 1 : Value);
+}
 
 struct TSeenBox {
     QString Title;
@@ -90,6 +92,23 @@ inline std::unique_ptr<TfPoker> NewWindow() {
     fPoker = Window.get();
     return Window;
 }
+
+// A shown, active main window of its own, working in a folder with pictures.
+struct TTableSession {
+    std::unique_ptr<TPictureFolder> Pictures;
+    std::unique_ptr<TfPoker> Window;
+
+    bool Open() {
+        Pictures = std::make_unique<TPictureFolder>();
+        Window = NewWindow();
+        Window->show();
+        return QTest::qWaitForWindowActive(Window.get());
+    }
+    void Close() {
+        Window.reset();
+        Pictures.reset();
+    }
+};
 
 // Puts these cards on top of the deck, in drawing order; the rest of the pack follows.
 inline void StackDeck(TfPoker& Window, const std::vector<TCard>& Top) {

@@ -67,7 +67,7 @@ void TestDeck::generatorMatchesReference() {
     QCOMPARE(RandomBelow(104), 99); // 4123659995 * 104 / 2^32 = 99.86
     // The largest output never reaches n: no off-by-one at the top of the range.
     SeedRandom(1);
-    QCOMPARE(RandomBelow(104), 43); // 1791095845 * 104 / 2^32 = 43.37
+    QCOMPARE(RandomBelow(104), 43);  // 1791095845 * 104 / 2^32 = 43.37
     QCOMPARE(RandomBelow(104), 103); // 4282876139 * 104 / 2^32 = 103.70
 }
 

@@ -44,35 +44,63 @@ void TestEvaluation::categories_data() {
     QTest::addColumn<QString>("hand");
     QTest::addColumn<QString>("category");
     QTest::addColumn<int>("multiplier");
-    QTest::newRow("pair of jacks") << "J0 J1 40 72 93" << "Pair" << 1;
-    QTest::newRow("pair of aces") << "A2 30 A0 71 K3" << "Pair" << 1;
-    QTest::newRow("pair of tens") << "T0 T1 40 72 93" << "Nothing" << 0;
-    QTest::newRow("pair of twos") << "20 21 40 72 K3" << "Nothing" << 0;
-    QTest::newRow("high card") << "20 51 80 J2 K3" << "Nothing" << 0;
-    QTest::newRow("two low pairs") << "20 21 30 31 K2" << "Two Pair" << 2;
-    QTest::newRow("two pairs, high first") << "A0 A1 30 31 K2" << "Two Pair" << 2;
-    QTest::newRow("three of a kind") << "K0 K1 K2 31 52" << "Three of a Kind" << 3;
-    QTest::newRow("straight") << "50 61 72 83 90" << "Straight" << 4;
-    QTest::newRow("broadway") << "T0 J1 Q2 K3 A0" << "Straight" << 4;
-    QTest::newRow("ace-low straight") << "A0 21 32 43 50" << "Straight" << 4;
-    QTest::newRow("ace-low suited is a flush") << "A1 21 31 41 51" << "Flush" << 6;
-    QTest::newRow("J Q K A 2 wraps no straight") << "J0 Q1 K2 A3 20" << "Nothing" << 0;
-    QTest::newRow("Q K A 2 3 wraps no straight") << "Q0 K1 A2 23 30" << "Nothing" << 0;
-    QTest::newRow("flush") << "20 50 80 J0 K0" << "Flush" << 6;
-    QTest::newRow("full house") << "K0 K1 K2 51 52" << "Full House" << 9;
-    QTest::newRow("four of a kind") << "90 91 92 93 22" << "Four of a Kind" << 25;
-    QTest::newRow("straight flush") << "92 T2 J2 Q2 K2" << "Straight Flush" << 50;
-    QTest::newRow("low straight flush") << "23 33 43 53 63" << "Straight Flush" << 50;
-    QTest::newRow("royal flush") << "T0 J0 Q0 K0 A0" << "Royal Flush" << 800;
-    QTest::newRow("royal flush unordered") << "A3 Q3 T3 K3 J3" << "Royal Flush" << 800;
+    QTest::newRow("pair of jacks") << "J0 J1 40 72 93"
+                                   << "Pair" << 1;
+    QTest::newRow("pair of aces") << "A2 30 A0 71 K3"
+                                  << "Pair" << 1;
+    QTest::newRow("pair of tens") << "T0 T1 40 72 93"
+                                  << "Nothing" << 0;
+    QTest::newRow("pair of twos") << "20 21 40 72 K3"
+                                  << "Nothing" << 0;
+    QTest::newRow("high card") << "20 51 80 J2 K3"
+                               << "Nothing" << 0;
+    QTest::newRow("two low pairs") << "20 21 30 31 K2"
+                                   << "Two Pair" << 2;
+    QTest::newRow("two pairs, high first") << "A0 A1 30 31 K2"
+                                           << "Two Pair" << 2;
+    QTest::newRow("three of a kind") << "K0 K1 K2 31 52"
+                                     << "Three of a Kind" << 3;
+    QTest::newRow("straight") << "50 61 72 83 90"
+                              << "Straight" << 4;
+    QTest::newRow("broadway") << "T0 J1 Q2 K3 A0"
+                              << "Straight" << 4;
+    QTest::newRow("ace-low straight") << "A0 21 32 43 50"
+                                      << "Straight" << 4;
+    QTest::newRow("ace-low suited is a flush") << "A1 21 31 41 51"
+                                               << "Flush" << 6;
+    QTest::newRow("J Q K A 2 wraps no straight") << "J0 Q1 K2 A3 20"
+                                                 << "Nothing" << 0;
+    QTest::newRow("Q K A 2 3 wraps no straight") << "Q0 K1 A2 23 30"
+                                                 << "Nothing" << 0;
+    QTest::newRow("flush") << "20 50 80 J0 K0"
+                           << "Flush" << 6;
+    QTest::newRow("full house") << "K0 K1 K2 51 52"
+                                << "Full House" << 9;
+    QTest::newRow("four of a kind") << "90 91 92 93 22"
+                                    << "Four of a Kind" << 25;
+    QTest::newRow("straight flush") << "92 T2 J2 Q2 K2"
+                                    << "Straight Flush" << 50;
+    QTest::newRow("low straight flush") << "23 33 43 53 63"
+                                        << "Straight Flush" << 50;
+    QTest::newRow("royal flush") << "T0 J0 Q0 K0 A0"
+                                 << "Royal Flush" << 800;
+    QTest::newRow("royal flush unordered") << "A3 Q3 T3 K3 J3"
+                                           << "Royal Flush" << 800;
     // Cards that can meet after a reshuffle or with two packs.
-    QTest::newRow("five of one value") << "70 71 72 73 70" << "Nothing" << 0;
-    QTest::newRow("five aces") << "A0 A1 A2 A3 A0" << "Nothing" << 0;
-    QTest::newRow("identical jacks pair") << "J2 J2 40 71 93" << "Pair" << 1;
-    QTest::newRow("flush with identical pair") << "32 32 72 J2 K2" << "Flush" << 6;
-    QTest::newRow("straight with identical cards") << "50 50 61 72 83" << "Nothing" << 0;
-    QTest::newRow("suited four of a kind pair") << "Q1 Q1 Q1 Q1 31" << "Four of a Kind" << 25;
-    QTest::newRow("full house from duplicates") << "80 80 80 31 31" << "Full House" << 9;
+    QTest::newRow("five of one value") << "70 71 72 73 70"
+                                       << "Nothing" << 0;
+    QTest::newRow("five aces") << "A0 A1 A2 A3 A0"
+                               << "Nothing" << 0;
+    QTest::newRow("identical jacks pair") << "J2 J2 40 71 93"
+                                          << "Pair" << 1;
+    QTest::newRow("flush with identical pair") << "32 32 72 J2 K2"
+                                               << "Flush" << 6;
+    QTest::newRow("straight with identical cards") << "50 50 61 72 83"
+                                                   << "Nothing" << 0;
+    QTest::newRow("suited four of a kind pair") << "Q1 Q1 Q1 Q1 31"
+                                                << "Four of a Kind" << 25;
+    QTest::newRow("full house from duplicates") << "80 80 80 31 31"
+                                                << "Full House" << 9;
 }
 
 void TestEvaluation::categories() {
@@ -112,7 +140,7 @@ void TestEvaluation::checksLookOnlyForTheirOwnPattern() {
     QCOMPARE(CheckFullHouse(FullHouse), std::string("Full House"));
     QCOMPARE(CheckTwoPair(FullHouse), std::string("Nothing"));
     QCOMPARE(CheckPair(FullHouse), std::string("Nothing")); // the pair is of fives
-    QVERIFY(FullHouse == Before);                            // none of these reorders
+    QVERIFY(FullHouse == Before);                           // none of these reorders
     TFiveCards Royal = Hand("A0 K0 Q0 J0 T0");
     QCOMPARE(CheckFlush(Royal), std::string("Flush"));
     QCOMPARE(CheckStraight(Royal), std::string("Straight"));

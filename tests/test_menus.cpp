@@ -44,7 +44,9 @@ QStringList Snapshot(const TfPoker& W) {
     return State;
 }
 
-void Click(TfPoker& W) { QTest::mouseClick(W.btAction, Qt::LeftButton); }
+void Click(TfPoker& W) {
+    QTest::mouseClick(W.btAction, Qt::LeftButton);
+}
 
 // Brings a fresh game to the state that the caption names: "Bet" with cards dealt, "Hit"
 // with a frame on card 1 0, "Deal" after a whole round with its results on view.
@@ -69,10 +71,8 @@ bool FullPack(const TCardDeck& Deck, int Copies) {
     for (const TCard& Card : Deck) {
         ++Count[{Card.Suit, Card.Value}];
     }
-    return Count.size() == 52 &&
-           std::all_of(Count.begin(), Count.end(), [&](auto& Entry) {
-               return Entry.second == Copies;
-           });
+    return Count.size() == 52 && std::all_of(Count.begin(), Count.end(),
+                                             [&](auto& Entry) { return Entry.second == Copies; });
 }
 
 void CheckMarksMirrorSettings(const TfPoker& W) {
@@ -92,16 +92,8 @@ class TestMenus : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        Pictures = std::make_unique<TPictureFolder>();
-        Window = NewWindow();
-        Window->show();
-        QVERIFY(QTest::qWaitForWindowActive(Window.get()));
-    }
-    void cleanup() {
-        Window.reset();
-        Pictures.reset();
-    }
+    void init() { QVERIFY(Session.Open()); }
+    void cleanup() { Session.Close(); }
 
     void commandsByState_data();
     void commandsByState();
@@ -117,8 +109,8 @@ private slots:
     void helpMenu();
 
 private:
-    std::unique_ptr<TPictureFolder> Pictures;
-    std::unique_ptr<TfPoker> Window;
+    TTableSession Session;
+    std::unique_ptr<TfPoker>& Window = Session.Window;
 };
 
 void TestMenus::commandsByState_data() {
@@ -219,7 +211,7 @@ void TestMenus::commandsByState() {
 
 void TestMenus::checkMarksMirrorSettings() {
     TfPoker& W = *Window;
-    const char* Sequence[] = {"mOptionsHands2",      "mOptionsBetDefault4",   "mOptionsTwoDecks",
+    const char* Sequence[] = {"mOptionsHands2",      "mOptionsBetDefault4",    "mOptionsTwoDecks",
                               "mOptionsHands1",      "mOptionsBetDefaultNone", "mOptionsHands1",
                               "mOptionsBetDefault1", "mOptionsBetDefault5",    "mOptionsTwoDecks",
                               "mOptionsHands4"};

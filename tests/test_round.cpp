@@ -19,7 +19,9 @@ QString HandText(const TfPoker& W, size_t h) {
     return Words.join(' ');
 }
 
-void Click(TfPoker& W) { QTest::mouseClick(W.btAction, Qt::LeftButton); }
+void Click(TfPoker& W) {
+    QTest::mouseClick(W.btAction, Qt::LeftButton);
+}
 
 void SetHands(TfPoker& W, int N) {
     W.findChild<QAction*>(QString("mOptionsHands%1").arg(N))->trigger();
@@ -36,16 +38,8 @@ class TestRound : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        Pictures = std::make_unique<TPictureFolder>();
-        Window = NewWindow();
-        Window->show();
-        QVERIFY(QTest::qWaitForWindowActive(Window.get()));
-    }
-    void cleanup() {
-        Window.reset();
-        Pictures.reset();
-    }
+    void init() { QVERIFY(Session.Open()); }
+    void cleanup() { Session.Close(); }
 
     void wholeRoundFromSeed();
     void wholeRoundPaysWinners();
@@ -60,8 +54,8 @@ private slots:
     void reshuffleInDealAndDraw();
 
 private:
-    std::unique_ptr<TPictureFolder> Pictures;
-    std::unique_ptr<TfPoker> Window;
+    TTableSession Session;
+    std::unique_ptr<TfPoker>& Window = Session.Window;
 };
 
 void TestRound::wholeRoundFromSeed() {
@@ -226,30 +220,29 @@ void TestRound::betRefusals_data() {
     const QString Invalid = "Invalid bet(s)!";
     const QString NoCredit = "Sorry, you are not allowed to get credit!";
     const QString Beyond = "Sorry, you are going beyond your credit!";
-    QTest::newRow("all empty") << 5 << QStringList{"", "", "", "", ""} << "100" << false
-                               << Missing << 0 << "";
-    QTest::newRow("invalid below missing") << 4 << QStringList{"1", "7", "2", ""} << "100"
-                                           << false << Invalid << 1 << "";
-    QTest::newRow("missing below invalid") << 4 << QStringList{"", "2", "3", "9"} << "100"
-                                           << false << Missing << 0 << "";
-    QTest::newRow("lowest of several") << 5 << QStringList{"1", "2", "", "6", ""} << "100" << false
-                                       << Missing << 2 << "";
-    QTest::newRow("out of play ignored") << 2 << QStringList{"5", "4", "", "9", ""} << "100"
-                                         << false << "" << 0 << "9";
+    QTest::newRow("all empty") << 5 << QStringList{"", "", "", "", ""} << "100" << false << Missing
+                               << 0 << "";
+    QTest::newRow("invalid below missing")
+        << 4 << QStringList{"1", "7", "2", ""} << "100" << false << Invalid << 1 << "";
+    QTest::newRow("missing below invalid")
+        << 4 << QStringList{"", "2", "3", "9"} << "100" << false << Missing << 0 << "";
+    QTest::newRow("lowest of several")
+        << 5 << QStringList{"1", "2", "", "6", ""} << "100" << false << Missing << 2 << "";
+    QTest::newRow("out of play ignored")
+        << 2 << QStringList{"5", "4", "", "9", ""} << "100" << false << "" << 0 << "9";
     QTest::newRow("all zero") << 5 << QStringList{"0", "0", "0", "0", "0"} << "100" << false << ""
                               << 0 << "0";
-    QTest::newRow("leading zeros") << 2 << QStringList{"0005", "0"} << "100" << false << "" << 0
-                                   << "5";
-    QTest::newRow("no credit beyond 0") << 5 << QStringList{"5", "5", "5", "5", "5"} << "20"
-                                        << false << NoCredit << 0 << "25";
+    QTest::newRow("leading zeros")
+        << 2 << QStringList{"0005", "0"} << "100" << false << "" << 0 << "5";
+    QTest::newRow("no credit beyond 0")
+        << 5 << QStringList{"5", "5", "5", "5", "5"} << "20" << false << NoCredit << 0 << "25";
     QTest::newRow("exactly 0") << 4 << QStringList{"5", "5", "5", "5"} << "20" << false << "" << 0
                                << "20";
-    QTest::newRow("credit lets -5") << 5 << QStringList{"5", "5", "5", "5", "5"} << "20" << true
-                                    << "" << 0 << "25";
-    QTest::newRow("credit exactly -50") << 1 << QStringList{"5"} << "-45" << true << "" << 0
-                                        << "5";
-    QTest::newRow("credit beyond -50") << 2 << QStringList{"5", "1"} << "-45" << true << Beyond
-                                       << 0 << "6";
+    QTest::newRow("credit lets -5")
+        << 5 << QStringList{"5", "5", "5", "5", "5"} << "20" << true << "" << 0 << "25";
+    QTest::newRow("credit exactly -50") << 1 << QStringList{"5"} << "-45" << true << "" << 0 << "5";
+    QTest::newRow("credit beyond -50")
+        << 2 << QStringList{"5", "1"} << "-45" << true << Beyond << 0 << "6";
 }
 
 void TestRound::betRefusals() {
@@ -350,10 +343,14 @@ void TestRound::gameOver_data() {
     QTest::addColumn<QString>("balance");
     QTest::addColumn<QString>("bet");
     QTest::addColumn<bool>("over");
-    QTest::newRow("down to 0") << false << "5" << "5" << true;
-    QTest::newRow("1 left") << false << "5" << "4" << false;
-    QTest::newRow("0 with credit goes on") << true << "5" << "5" << false;
-    QTest::newRow("down to -50 with credit") << true << "-45" << "5" << true;
+    QTest::newRow("down to 0") << false << "5"
+                               << "5" << true;
+    QTest::newRow("1 left") << false << "5"
+                            << "4" << false;
+    QTest::newRow("0 with credit goes on") << true << "5"
+                                           << "5" << false;
+    QTest::newRow("down to -50 with credit") << true << "-45"
+                                             << "5" << true;
 }
 
 void TestRound::gameOver() {

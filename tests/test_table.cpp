@@ -68,15 +68,15 @@ void TestTable::controls_data() {
             QTest::newRow(qPrintable(Name))
                 << Name << QRect(8 + 88 * c, T, 71, 96) << "" << 18 << 1u << false << false;
         }
-        QTest::addRow("laBet%d", h) << QString("laBet%1").arg(h) << QRect(456, T, 29, 25) << "Bet:"
-                                    << 18 << 1u << false << false;
-        QTest::addRow("edBet%d", h) << QString("edBet%1").arg(h) << QRect(456, T + 30, 60, 31)
-                                    << "" << 17 << 32768u << false << true;
+        QTest::addRow("laBet%d", h) << QString("laBet%1").arg(h) << QRect(456, T, 29, 25)
+                                    << "Bet:" << 18 << 1u << false << false;
+        QTest::addRow("edBet%d", h) << QString("edBet%1").arg(h) << QRect(456, T + 30, 60, 31) << ""
+                                    << 17 << 32768u << false << true;
         QTest::addRow("edHand%d", h) << QString("edHand%1").arg(h) << QRect(536, T + 30, 156, 31)
                                      << "" << 17 << 32768u << true << false;
-        QTest::addRow("edPayOut%d", h) << QString("edPayOut%1").arg(h)
-                                       << QRect(704, T + 30, 156, 31) << "" << 17 << 32768u << true
-                                       << false;
+        QTest::addRow("edPayOut%d", h)
+            << QString("edPayOut%1").arg(h) << QRect(704, T + 30, 156, 31) << "" << 17 << 32768u
+            << true << false;
     }
     QTest::newRow("Label10") << "Label10" << QRect(20, 644, 59, 23) << "Balance" << 17 << 1u
                              << false << false;
@@ -84,8 +84,8 @@ void TestTable::controls_data() {
                                << true << true;
     QTest::newRow("Label11") << "Label11" << QRect(209, 644, 50, 25) << "Payoff" << 18 << 1u
                              << false << false;
-    QTest::newRow("edPayoutTotal") << "edPayoutTotal" << QRect(272, 640, 60, 31) << "" << 17
-                                   << 32768u << true << true;
+    QTest::newRow("edPayoutTotal")
+        << "edPayoutTotal" << QRect(272, 640, 60, 31) << "" << 17 << 32768u << true << true;
     QTest::newRow("edBetTotal") << "edBetTotal" << QRect(456, 640, 60, 31) << "" << 17 << 32768u
                                 << true << true;
     QTest::newRow("btAction") << "btAction" << QRect(776, 638, 84, 31) << "Deal" << 18 << 1u
@@ -137,7 +137,7 @@ void TestTable::tabOrder() {
                  !Widget->isEnabled() || Widget->parentWidget() != Window->centralWidget());
         QCOMPARE(Widget->objectName(), Chain[i % Chain.size()]);
     }
-    const QStringList NoTab = {"StaticText1", "edHand0", "edPayOut4", "edBalance",
+    const QStringList NoTab = {"StaticText1",   "edHand0",    "edPayOut4", "edBalance",
                                "edPayoutTotal", "edBetTotal", "imCard00"};
     for (const QString& Name : NoTab) {
         QVERIFY2(!(Window->findChild<QWidget*>(Name)->focusPolicy() & Qt::TabFocus),
@@ -455,10 +455,14 @@ void TestTable::clickOnFrameKeepsMark() {
 void TestTable::missingPicturesAreReported_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no folder") << "folder" << "No such file or directory";
-    QTest::newRow("no file") << "file" << "No such file or directory";
-    QTest::newRow("not a PNG") << "text" << "";
-    QTest::newRow("truncated") << "truncated" << "";
+    QTest::newRow("no folder") << "folder"
+                               << "No such file or directory";
+    QTest::newRow("no file") << "file"
+                             << "No such file or directory";
+    QTest::newRow("not a PNG") << "text"
+                               << "";
+    QTest::newRow("truncated") << "truncated"
+                               << "";
 }
 
 void TestTable::missingPicturesAreReported() {
