@@ -9,16 +9,7 @@ namespace {
 __extension__ using TInt128 = __int128;
 
 // C(n, k) for the multiset index: n up to 56, k up to 5.
-constexpr std::array<std::array<uint32_t, 6>, 57> IndexChoose = [] {
-    std::array<std::array<uint32_t, 6>, 57> C{};
-    for (size_t n = 0; n < C.size(); ++n) {
-        C[n][0] = 1;
-        for (size_t k = 1; k < 6 && k <= n; ++k) {
-            C[n][k] = C[n - 1][k - 1] + (k < n ? C[n - 1][k] : 0);
-        }
-    }
-    return C;
-}();
+constexpr auto IndexChoose = ChooseTable<uint32_t, 57>();
 
 // A multiset t0 <= t1 <= ... of card types maps one to one to the set {t_i + i}, which the
 // combinatorial number system numbers densely: C(52 + k - 1, k) slots for size k.

@@ -5,16 +5,7 @@
 namespace {
 
 // C(n, k) for the rank index: n below 18, k up to 5.
-constexpr std::array<std::array<int32_t, 6>, 18> SmallChoose = [] {
-    std::array<std::array<int32_t, 6>, 18> C{};
-    for (size_t n = 0; n < C.size(); ++n) {
-        C[n][0] = 1;
-        for (size_t k = 1; k < 6 && k <= n; ++k) {
-            C[n][k] = C[n - 1][k - 1] + (k < n ? C[n - 1][k] : 0);
-        }
-    }
-    return C;
-}();
+constexpr auto SmallChoose = ChooseTable<int32_t, 18>();
 
 // The chain of EvaluateHand, on rank counts: the first pattern found decides.
 int32_t Classify(const TRanks& Ranks, bool Flush, TRules Rules) {

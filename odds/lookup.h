@@ -6,6 +6,18 @@
 #include <cstdint>
 #include <string_view>
 
+// Binomial coefficients C(n, k) for n below N and k up to 5, for combinatorial indexes.
+template <typename T, size_t N> constexpr std::array<std::array<T, 6>, N> ChooseTable() {
+    std::array<std::array<T, 6>, N> C{};
+    for (size_t n = 0; n < N; ++n) {
+        C[n][0] = 1;
+        for (size_t k = 1; k < 6 && k <= n; ++k) {
+            C[n][k] = C[n - 1][k - 1] + (k < n ? C[n - 1][k] : 0);
+        }
+    }
+    return C;
+}
+
 // Final categories: "Nothing", then the entries of HandNames in their order.
 enum : int32_t {
     CatNothing,
