@@ -14,7 +14,17 @@ case $1 in
 install)
     stage=$2 build=$3
     rm -rf "$stage"
+    # The staged install must not replace the manifest of the user's own install, which
+    # is what uninstalls it.
+    manifest=$build/install_manifest.txt
+    kept=$(mktemp)
+    had_manifest=0
+    if [ -f "$manifest" ]; then
+        cp "$manifest" "$kept"
+        had_manifest=1
+    fi
     cmake --install "$build" --prefix "$stage" >/dev/null
+    if [ "$had_manifest" -eq 1 ]; then mv "$kept" "$manifest"; else rm -f "$manifest" "$kept"; fi
     [ -x "$stage/bin/vantrel" ] || fail "no bin/vantrel"
     n=$(find "$stage/share/vantrel/cmagedeck" -name '*.png' | wc -l)
     [ "$n" -eq 53 ] || fail "$n pictures installed, want 53"
