@@ -27,14 +27,7 @@ fail() {
     echo "screenshot.sh: $*" >&2
     exit 1
 }
-poll() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/poll.sh"
 game_window() {
     win=$(xdotool search --pid "$pid" --name '^Vantrel$' 2>/dev/null | head -1) && [ -n "$win" ]
 }

@@ -43,15 +43,7 @@ fail() {
     exit 1
 }
 
-# poll SECONDS COMMAND...: retries COMMAND every 0.1 s until it succeeds or time runs out.
-poll() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/poll.sh"
 
 poll 10 xwininfo -root >/dev/null 2>&1 || exit 1
 echo ok >"$VANTREL_REALWINDOW_X"
