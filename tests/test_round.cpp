@@ -52,6 +52,7 @@ private slots:
     void gameOver();
     void acceptedBetsArePaid();
     void reshuffleInDealAndDraw();
+    void failedPictureAtBetChargesOnce();
 
 private:
     TTableSession Session;
@@ -458,6 +459,36 @@ void TestRound::reshuffleInDealAndDraw() {
     QCOMPARE(W.DeckPos, 3);
     QVERIFY(W.Hands[0][4].Suit == W.Deck[3].Suit && W.Hands[0][4].Value == W.Deck[3].Value);
     QCOMPARE(int(W.Deck.size()), 52);
+}
+
+void TestRound::failedPictureAtBetChargesOnce() {
+    TfPoker& W = *Window;
+    SetHands(W, 2);
+    StackDeck(W, Cards("20 41 62 83 T0 21 43 63 82 T1 A0 A1"));
+    Click(W);
+    W.edBet0->setText("4");
+    W.edBet1->setText("1");
+    // The face of hand 1's third card has gone missing since the deal.
+    QVERIFY(QFile::remove(Session.Pictures->Path("cmagedeck/145.png")));
+    TBoxCloser Closer;
+    Click(W);
+    QCOMPARE(Closer.Seen.size(), 1);
+    QVERIFY(Closer.Seen[0].Text.contains("cmagedeck/145.png"));
+    // Charged once and moved on to the draw, so the next click cannot charge again.
+    QCOMPARE(W.edBalance->text(), QString("95"));
+    QCOMPARE(W.btAction->text(), QString("Hit"));
+    QCOMPARE(Shown(W.imCard11), CardNumber(3, 4));
+    QCOMPARE(Shown(W.imCard12), 155); // the image keeps its old picture
+    QVERIFY(W.edBet0->isReadOnly());
+    for (int c = 0; c < 5; ++c) {
+        Mark(W, 0, c);
+        Mark(W, 1, c);
+    }
+    Click(W);
+    QCOMPARE(Closer.Seen.size(), 1);
+    QCOMPARE(W.btAction->text(), QString("Deal"));
+    QCOMPARE(W.edBalance->text(), QString("95"));
+    QCOMPARE(W.edPayoutTotal->text(), QString("0"));
 }
 
 QTEST_MAIN(TestRound)
