@@ -86,6 +86,13 @@ void CheckMarksMirrorSettings(const TfPoker& W) {
     QCOMPARE(W.mOptionsTwoDecks->isChecked(), W.DeckSize == 104);
 }
 
+void AddStateRows() {
+    QTest::addColumn<QString>("state");
+    QTest::newRow("Deal") << "Deal";
+    QTest::newRow("Bet") << "Bet";
+    QTest::newRow("Hit") << "Hit";
+}
+
 } // namespace
 
 class TestMenus : public QObject {
@@ -253,10 +260,7 @@ void TestMenus::defaultBetInBetOverwritesTypedBets() {
 }
 
 void TestMenus::twoDecksRestartsInAnyState_data() {
-    QTest::addColumn<QString>("state");
-    QTest::newRow("Deal") << "Deal";
-    QTest::newRow("Bet") << "Bet";
-    QTest::newRow("Hit") << "Hit";
+    AddStateRows();
 }
 
 void TestMenus::twoDecksRestartsInAnyState() {
@@ -353,10 +357,7 @@ void TestMenus::afterGameOver() {
 }
 
 void TestMenus::exitEndsTheProgram_data() {
-    QTest::addColumn<QString>("state");
-    QTest::newRow("Deal") << "Deal";
-    QTest::newRow("Bet") << "Bet";
-    QTest::newRow("Hit") << "Hit";
+    AddStateRows();
 }
 
 void TestMenus::exitEndsTheProgram() {
