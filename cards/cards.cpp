@@ -1,6 +1,7 @@
 #include "cards.h"
 
 #include <random>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -21,7 +22,15 @@ int32_t RandomBelow(int32_t n) {
     return static_cast<int32_t>((r * static_cast<uint64_t>(n)) >> 32);
 }
 
+std::string PictureFileName(int32_t Number) {
+    return std::to_string(Number) + ".png";
+}
+
 void BuildDeck(TCardDeck& Deck, int32_t DeckSize) {
+    if (DeckSize != 52 && DeckSize != 104) {
+        throw std::invalid_argument("BuildDeck: a deck has 52 or 104 cards, not " +
+                                    std::to_string(DeckSize));
+    }
     Deck.resize(static_cast<size_t>(DeckSize));
     const int32_t Copies = DeckSize / 52;
     size_t k = 0;
@@ -35,6 +44,9 @@ void BuildDeck(TCardDeck& Deck, int32_t DeckSize) {
 }
 
 void ShuffleDeck(TCardDeck& Deck) {
+    if (Deck.empty()) {
+        throw std::invalid_argument("ShuffleDeck: the deck is empty");
+    }
     const auto n = static_cast<int32_t>(Deck.size());
     for (int i = 0; i < 250; ++i) {
         const int32_t a = RandomBelow(n);
@@ -44,6 +56,9 @@ void ShuffleDeck(TCardDeck& Deck) {
 }
 
 int32_t NextCard(TCardDeck& Deck, int32_t Pos) {
+    if (Deck.empty()) {
+        throw std::invalid_argument("NextCard: the deck is empty");
+    }
     const int32_t p = Pos + 1;
     if (p < static_cast<int32_t>(Deck.size())) {
         return p;

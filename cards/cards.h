@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct TCard {
@@ -12,11 +13,22 @@ struct TCard {
 
 using TCardDeck = std::vector<TCard>;
 
+// The number that names a card's picture: 100 + 13 * suit + value, the ace counted as 1
+// (101 to 152); the back is BackNumber.
+constexpr int32_t BackNumber = 155;
+constexpr int32_t CardNumber(const TCard& Card) {
+    return 100 + 13 * Card.Suit + (Card.Value == 14 ? 1 : Card.Value);
+}
+// "NNN.png", the picture file of a card number.
+std::string PictureFileName(int32_t Number);
+
 // The one process-wide MT19937; seeded once at start-up.
 void SeedRandom(uint32_t Seed);
 // (r * n) >> 32 on the next output r, product in 64 bits, no rejection step.
 int32_t RandomBelow(int32_t n);
 
+// Each throws std::invalid_argument on a call it cannot serve: a size other than 52 or 104,
+// an empty deck.
 void BuildDeck(TCardDeck& Deck, int32_t DeckSize);
 void ShuffleDeck(TCardDeck& Deck);
 int32_t NextCard(TCardDeck& Deck, int32_t Pos);

@@ -12,7 +12,7 @@ namespace {
 
 const char* const Nothing = "Nothing";
 
-// Exchange sort: equal values are never swapped, so it is stable in practice.
+// Exchange sort; equal values are never exchanged with each other.
 void SortByValue(TFiveCards& Cards) {
     for (size_t i = 0; i < 4; ++i) {
         for (size_t j = i + 1; j < 5; ++j) {
@@ -51,8 +51,10 @@ std::string CheckStraightFlush(TFiveCards& Cards) {
     return Cards[4].Value == 14 ? "Royal Flush" : "Straight Flush";
 }
 
+// Four or more: two packs can put five cards of one value in a hand.
 std::string CheckFourOfAKind(const TFiveCards& Cards) {
-    return ValueWithCount(Cards, 4) != 0 ? "Four of a Kind" : Nothing;
+    return ValueWithCount(Cards, 4) != 0 || ValueWithCount(Cards, 5) != 0 ? "Four of a Kind"
+                                                                          : Nothing;
 }
 
 std::string CheckFullHouse(const TFiveCards& Cards) {

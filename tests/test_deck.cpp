@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <map>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -53,6 +54,8 @@ private slots:
     void onePassDrawsEveryCard();
     void equalSeedsGiveEqualDecks();
     void shufflesKeepFullPack();
+    void badCallsThrow();
+    void pictureNumbers();
 };
 
 void TestDeck::generatorMatchesReference() {
@@ -184,6 +187,28 @@ void TestDeck::shufflesKeepFullPack() {
         }
         QVERIFY(IsFullPack(Deck, Size / 52));
     }
+}
+
+void TestDeck::badCallsThrow() {
+    TCardDeck Deck;
+    for (int Size : {0, 51, 53, 103, 156, -52}) {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, BuildDeck(Deck, Size));
+    }
+    QVERIFY(Deck.empty());
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ShuffleDeck(Deck));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, NextCard(Deck, -1));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, NextCard(Deck, 51));
+}
+
+void TestDeck::pictureNumbers() {
+    // Ace counted as 1: the faces run 101 to 152, suit by suit.
+    QCOMPARE(CardNumber(TCard{0, 14}), 101);
+    QCOMPARE(CardNumber(TCard{0, 13}), 113);
+    QCOMPARE(CardNumber(TCard{1, 2}), 115);
+    QCOMPARE(CardNumber(TCard{3, 14}), 140);
+    QCOMPARE(CardNumber(TCard{3, 13}), 152);
+    QCOMPARE(PictureFileName(CardNumber(TCard{2, 10})), std::string("136.png"));
+    QCOMPARE(PictureFileName(BackNumber), std::string("155.png"));
 }
 
 QTEST_APPLESS_MAIN(TestDeck)

@@ -7,12 +7,14 @@
 
 namespace {
 
+// A hand in the short notation; text that is not five cards stops the test run.
 TFiveCards Hand(const QString& Text) {
     const auto Cards = ParseCards(Text.toStdString());
-    TFiveCards Result{};
-    if (Cards && Cards->size() == 5) {
-        std::copy(Cards->begin(), Cards->end(), Result.begin());
+    if (!Cards || Cards->size() != 5) {
+        qFatal("not a hand of five cards: \"%s\"", qPrintable(Text));
     }
+    TFiveCards Result{};
+    std::copy(Cards->begin(), Cards->end(), Result.begin());
     return Result;
 }
 
@@ -88,9 +90,9 @@ void TestEvaluation::categories_data() {
                                            << "Royal Flush" << 800;
     // Cards that can meet after a reshuffle or with two packs.
     QTest::newRow("five of one value") << "70 71 72 73 70"
-                                       << "Nothing" << 0;
+                                       << "Four of a Kind" << 25;
     QTest::newRow("five aces") << "A0 A1 A2 A3 A0"
-                               << "Nothing" << 0;
+                               << "Four of a Kind" << 25;
     QTest::newRow("identical jacks pair") << "J2 J2 40 71 93"
                                           << "Pair" << 1;
     QTest::newRow("flush with identical pair") << "32 32 72 J2 K2"
