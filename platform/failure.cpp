@@ -10,6 +10,10 @@ void ReportFailure(QWidget* Parent, const QString& Text) {
     Box.setDefaultButton(QMessageBox::Ok);
     Box.setEscapeButton(QMessageBox::Ok);
     if (Box.exec() == QMessageBox::Abort) {
+        // exit() ends the loops that run now; before the event loop has started it does
+        // nothing, and the queued call ends the program as soon as the loop starts.
         QCoreApplication::exit(1);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     }
 }

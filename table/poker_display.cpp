@@ -2,11 +2,12 @@
 
 #include "strtoint.h"
 
+#include "picture.h"
+
 #include <QDir>
-#include <QFile>
-#include <QImageReader>
 #include <QPixmap>
 
+#include <optional>
 #include <stdexcept>
 
 void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edBets,
@@ -49,29 +50,33 @@ void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edB
 }
 
 QString CardImageName(TCard Card) {
-    const int32_t n = Card.Value == 14 ? 1 : Card.Value;
-    return QString::number(100 + 13 * Card.Suit + n) + ".png";
+    return QString::fromStdString(PictureFileName(CardNumber(Card)));
 }
 
 void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& imCards) {
     const THandCard& Slot = Hands[size_t(h)][size_t(c)];
-    const QString Name = Slot.FaceUp ? CardImageName(TCard{Slot.Suit, Slot.Value}) : "155.png";
-    const QString Path = QDir::toNativeSeparators("cmagedeck/" + Name);
-    // Read afresh every time: QPixmap::load would serve a cached copy.
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error(
-            QString("Unable to open file \"%1\": %2").arg(Path, File.errorString()).toStdString());
+    TCardImage* Image = imCards[size_t(h)][size_t(c)];
+    const int32_t Number = Slot.FaceUp ? CardNumber(TCard{Slot.Suit, Slot.Value}) : BackNumber;
+    const QString Path =
+        QDir::toNativeSeparators("cmagedeck/" + QString::fromStdString(PictureFileName(Number)));
+    QString Error;
+    std::optional<QPixmap> Picture = ReadPicture(Path, Error);
+    if (!Picture) {
+        // Never leave the card that was there before on view.
+        Image->clear();
+        throw std::runtime_error(Error.toStdString());
     }
-    QImageReader Reader(&File, "png");
-    Reader.setDecideFormatFromContent(false);
-    const QImage Picture = Reader.read();
-    if (Picture.isNull()) {
-        throw std::runtime_error(QString("Unable to load picture \"%1\": %2")
-                                     .arg(Path, Reader.errorString())
-                                     .toStdString());
+    if (Image->devicePixelRatioF() > 1) {
+        // The twin drawn at twice the size, where there is a readable one.
+        QString Path2x = Path;
+        Path2x.replace(Path.size() - 4, 4, "@2x.png");
+        QString Ignored;
+        const auto Sharp = ReadPicture(Path2x, Ignored, 2);
+        if (Sharp && Sharp->deviceIndependentSize() == QSizeF(Picture->size())) {
+            Picture = Sharp;
+        }
     }
-    imCards[size_t(h)][size_t(c)]->setPixmap(QPixmap::fromImage(Picture));
+    Image->setPixmap(*Picture);
 }
 
 void CardClick(const TBorderGroup& shBorders, int32_t h, int32_t c) {

@@ -1,5 +1,6 @@
 #include "poker.h"
 
+#include "failure.h"
 #include "strtoint.h"
 
 namespace {
@@ -19,6 +20,30 @@ void TfPoker::btActionClick() {
     }
 }
 
+// A bet box the program focuses takes the next key typed in place of its text.
+void TfPoker::FocusBet(int32_t h) {
+    edBets[size_t(h)]->setFocus();
+    edBets[size_t(h)]->selectAll();
+}
+
+// Bet and Hit finish their work whatever the pictures do: a card whose picture cannot be
+// read leaves its slot empty, and the step's first such failure is reported at its end.
+void TfPoker::ShowCard(int32_t h, int32_t c, QString& Failure) {
+    try {
+        DisplayCard(h, c);
+    } catch (const std::exception& Error) {
+        if (Failure.isEmpty()) {
+            Failure = QString::fromUtf8(Error.what());
+        }
+    }
+}
+
+void TfPoker::ReportShowFailure(const QString& Failure) {
+    if (!Failure.isEmpty()) {
+        ReportFailure(this, Failure);
+    }
+}
+
 void TfPoker::DealStep() {
     ResetTable(true);
     for (int32_t h = 0; h < NumHands; ++h) {
@@ -34,7 +59,7 @@ void TfPoker::DealStep() {
             DisplayCard(h, c);
         }
     }
-    edBet0->setFocus();
+    FocusBet(0);
     btAction->setText("Bet");
 }
 
@@ -77,7 +102,7 @@ void TfPoker::BetStep() {
 
     if (!Message.isEmpty()) {
         MessageBox(Message, "Vantrel", QMessageBox::Critical);
-        edBets[size_t(Faulty)]->setFocus();
+        FocusBet(Faulty);
         return;
     }
 
@@ -92,14 +117,17 @@ void TfPoker::BetStep() {
         }
     }
     btAction->setText("Hit");
+    QString Failure;
     for (int32_t h = 0; h < NumHands; ++h) {
         for (int32_t c = 0; c < 5; ++c) {
-            DisplayCard(h, c);
+            ShowCard(h, c, Failure);
         }
     }
+    ReportShowFailure(Failure);
 }
 
 void TfPoker::HitStep() {
+    QString Failure;
     for (int32_t h = 0; h < NumHands; ++h) {
         for (int32_t c = 0; c < 5; ++c) {
             THandCard& Slot = Hands[size_t(h)][size_t(c)];
@@ -110,7 +138,7 @@ void TfPoker::HitStep() {
                 const TCard& Card = Deck[size_t(DeckPos)];
                 Slot.Suit = Card.Suit;
                 Slot.Value = Card.Value;
-                DisplayCard(h, c);
+                ShowCard(h, c, Failure);
             }
             for (TShape* Bar : Bars) {
                 Bar->hide();
@@ -141,6 +169,7 @@ void TfPoker::HitStep() {
     for (QLineEdit* Box : edBets) {
         Box->setReadOnly(false);
     }
+    ReportShowFailure(Failure);
 
     const bool Credit = mOptionsCredit->isChecked();
     if ((Credit && NewBalance == CreditLimit) || (!Credit && NewBalance == 0)) {

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
+#include <QDataStream>
 #include <QDir>
 #include <QImage>
 #include <QMessageBox>
@@ -12,6 +14,8 @@
 #include <QTimer>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 // A working directory with a cmagedeck/ of plain pictures whose red channel is the card
 // number, so a test can tell exactly which file a slot shows.
@@ -45,8 +49,85 @@ inline int Shown(const TCardImage* Image) {
     return Picture.isNull() ? 0 : QColor(Picture.toImage().pixel(35, 48)).red();
 }
 
-inline int CardNumber(int Suit, int Value) {
-    return 100 + 13 * Suit + (Value == 14 ? 1 : Value);
+namespace Detail {
+
+inline quint32 Crc32(const QByteArray& Bytes) {
+    quint32 Crc = 0xFFFFFFFFu;
+    for (const char Byte : Bytes) {
+        Crc ^= quint8(Byte);
+        for (int k = 0; k < 8; ++k) {
+            Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
+        }
+    }
+    return ~Crc;
+}
+
+inline QByteArray PngChunk(const QByteArray& Type, const QByteArray& Data) {
+    QByteArray Chunk;
+    QDataStream Out(&Chunk, QIODevice::WriteOnly);
+    Out << quint32(Data.size());
+    Out.writeRawData(Type.constData(), int(Type.size()));
+    Out.writeRawData(Data.constData(), int(Data.size()));
+    Out << Crc32(Type + Data);
+    return Chunk;
+}
+
+// The start of a PNG of 20000 x 20000 pixels: 1.6 GB decoded, beyond Qt's limit.
+inline QByteArray HugePng() {
+    QByteArray Header;
+    QDataStream Out(&Header, QIODevice::WriteOnly);
+    Out << quint32(20000) << quint32(20000) << quint8(8) << quint8(6) << quint8(0) << quint8(0)
+        << quint8(0);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", Header) +
+           PngChunk("IDAT", qCompress(QByteArray(64, 0)).mid(4)) + PngChunk("IEND", {});
+}
+
+} // namespace Detail
+
+// Spoils one picture the ways a folder on disk can be spoilt.
+inline void DamagePicture(const TPictureFolder& Pictures, const QString& Name,
+                          const QString& Damage) {
+    const QString Path = Pictures.Path(Name);
+    const QString Elsewhere = Pictures.Path("elsewhere.png");
+    if (Damage == "link to a picture") {
+        QFile::copy(Path, Elsewhere);
+    }
+    if (!QFile::remove(Path)) {
+        qFatal("no picture to damage at %s", qPrintable(Path));
+    }
+    const auto Write = [&](const QByteArray& Bytes) {
+        QFile File(Path);
+        return File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size();
+    };
+    bool Done = true;
+    if (Damage == "missing") {
+    } else if (Damage == "empty") {
+        Done = Write({});
+    } else if (Damage == "not a PNG") {
+        Done = Write("this is no picture\n");
+    } else if (Damage == "cut short") {
+        QImage Picture(71, 96, QImage::Format_RGB32);
+        Picture.fill(Qt::darkRed);
+        QByteArray Bytes;
+        QBuffer Buffer(&Bytes);
+        Done = Buffer.open(QIODevice::WriteOnly) && Picture.save(&Buffer, "PNG") &&
+               Write(Bytes.left(Bytes.size() / 2));
+    } else if (Damage == "directory") {
+        Done = QDir().mkpath(Path);
+    } else if (Damage == "FIFO") {
+        Done = ::mkfifo(QFile::encodeName(Path).constData(), 0600) == 0;
+    } else if (Damage == "dangling link") {
+        Done = QFile::link(Pictures.Path("nowhere.png"), Path);
+    } else if (Damage == "too large to decode") {
+        Done = Write(Detail::HugePng());
+    } else if (Damage == "link to a picture") {
+        Done = QFile::link(Elsewhere, Path);
+    } else {
+        qFatal("unknown damage %s", qPrintable(Damage));
+    }
+    if (!Done) {
+        qFatal("could not damage %s (%s)", qPrintable(Path), qPrintable(Damage));
+    }
 }
 
 struct TSeenBox {

@@ -25,7 +25,9 @@ void Click(TfPoker& W) {
 
 void SetHands(TfPoker& W, int N) {
     W.findChild<QAction*>(QString("mOptionsHands%1").arg(N))->trigger();
-    QCOMPARE(W.NumHands, N);
+    if (W.NumHands != N) {
+        qFatal("the Hands menu did not set %d hands", N);
+    }
 }
 
 void Mark(TfPoker& W, int h, int c) {
@@ -52,7 +54,9 @@ private slots:
     void gameOver();
     void acceptedBetsArePaid();
     void reshuffleInDealAndDraw();
-    void failedPictureAtBetChargesOnce();
+    void badPictures_data();
+    void badPictures();
+    void pictureFailureComesBeforeGameOver();
 
 private:
     TTableSession Session;
@@ -95,7 +99,8 @@ void TestRound::wholeRoundFromSeed() {
     for (size_t h = 0; h < 3; ++h) {
         QVERIFY(W.edBets[h]->isReadOnly());
         for (size_t c = 0; c < 5; ++c) {
-            QCOMPARE(Shown(W.imCards[h][c]), CardNumber(W.Hands[h][c].Suit, W.Hands[h][c].Value));
+            QCOMPARE(Shown(W.imCards[h][c]),
+                     CardNumber(TCard{W.Hands[h][c].Suit, W.Hands[h][c].Value}));
         }
     }
 
@@ -200,7 +205,7 @@ void TestRound::faceUpFirstCard() {
     W.DeckPos = -1;
     Click(W);
     QCOMPARE(Shown(W.imCard00), 101);
-    QCOMPARE(Shown(W.imCard10), CardNumber(W.Hands[1][0].Suit, W.Hands[1][0].Value));
+    QCOMPARE(Shown(W.imCard10), CardNumber(TCard{W.Hands[1][0].Suit, W.Hands[1][0].Value}));
     for (int h = 0; h < 2; ++h) {
         QVERIFY(W.Hands[size_t(h)][0].FaceUp);
         for (size_t c = 1; c < 5; ++c) {
@@ -461,34 +466,137 @@ void TestRound::reshuffleInDealAndDraw() {
     QCOMPARE(int(W.Deck.size()), 52);
 }
 
-void TestRound::failedPictureAtBetChargesOnce() {
+void TestRound::badPictures_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("reason");
+    const std::pair<const char*, const char*> Damages[] = {
+        {"missing", "No such file or directory"},
+        {"empty", ""},
+        {"not a PNG", ""},
+        {"cut short", ""},
+        {"directory", "Is a directory"},
+        {"FIFO", "Not a regular file"},
+        {"dangling link", "No such file or directory"},
+        {"too large to decode", "too large to decode"},
+        {"link to a picture", ""}, // read as the picture it names: no failure
+    };
+    for (const char* Step : {"Deal", "Bet", "Hit keep", "Hit discard"}) {
+        for (const auto& [Damage, Reason] : Damages) {
+            QTest::addRow("%s at %s", Damage, Step) << Damage << Step << Reason;
+        }
+    }
+}
+
+void TestRound::badPictures() {
+    QFETCH(QString, damage);
+    QFETCH(QString, step);
+    QFETCH(QString, reason);
     TfPoker& W = *Window;
     SetHands(W, 2);
-    StackDeck(W, Cards("20 41 62 83 T0 21 43 63 82 T1 A0 A1"));
-    Click(W);
-    W.edBet0->setText("4");
-    W.edBet1->setText("1");
-    // The face of hand 1's third card has gone missing since the deal.
-    QVERIFY(QFile::remove(Session.Pictures->Path("cmagedeck/145.png")));
+    const bool Discard = step == "Hit discard";
+    if (Discard) {
+        W.mOptionsDiscard->trigger();
+    }
+    StackDeck(W, Cards("20 41 62 83 T0 21 43 63 82 T1 A0 A1 A2 A3 K0 K1 K2"));
+    // Deal reads the back, Bet the faces (145 is hand 1's third card), Hit the
+    // replacements (114 is the second one drawn).
+    const QString File = step == "Deal" ? "155.png" : step == "Bet" ? "145.png" : "114.png";
+    const bool Fails = damage != "link to a picture";
+    const auto Damage = [&] { DamagePicture(*Session.Pictures, "cmagedeck/" + File, damage); };
+
     TBoxCloser Closer;
-    Click(W);
-    QCOMPARE(Closer.Seen.size(), 1);
-    QVERIFY(Closer.Seen[0].Text.contains("cmagedeck/145.png"));
-    // Charged once and moved on to the draw, so the next click cannot charge again.
-    QCOMPARE(W.edBalance->text(), QString("95"));
-    QCOMPARE(W.btAction->text(), QString("Hit"));
-    QCOMPARE(Shown(W.imCard11), CardNumber(3, 4));
-    QCOMPARE(Shown(W.imCard12), 155); // the image keeps its old picture
-    QVERIFY(W.edBet0->isReadOnly());
-    for (int c = 0; c < 5; ++c) {
-        Mark(W, 0, c);
-        Mark(W, 1, c);
+    if (step == "Deal") {
+        Damage();
     }
     Click(W);
-    QCOMPARE(Closer.Seen.size(), 1);
-    QCOMPARE(W.btAction->text(), QString("Deal"));
-    QCOMPARE(W.edBalance->text(), QString("95"));
-    QCOMPARE(W.edPayoutTotal->text(), QString("0"));
+    if (step == "Deal") {
+        // The deal stops at the first picture: nothing drawn beyond it, nothing charged.
+        QCOMPARE(Closer.Seen.size(), Fails ? 1 : 0);
+        QCOMPARE(W.btAction->text(), Fails ? QString("Deal") : QString("Bet"));
+        QCOMPARE(W.DeckPos, Fails ? 0 : 9);
+        QCOMPARE(Shown(W.imCard00), Fails ? 0 : 155);
+        QCOMPARE(W.edBalance->text(), QString("100"));
+    } else {
+        QCOMPARE(Closer.Seen.size(), 0);
+        W.edBet0->setText("4");
+        W.edBet1->setText("1");
+        if (step == "Bet") {
+            Damage();
+        }
+        Click(W);
+        QCOMPARE(W.edBalance->text(), QString("95"));
+        QCOMPARE(W.btAction->text(), QString("Hit"));
+        QVERIFY(W.edBet0->isReadOnly() && W.edBet1->isReadOnly());
+        if (step != "Bet") {
+            QCOMPARE(Closer.Seen.size(), 0);
+            Damage();
+            // The same draw both ways: hand 0 keeps cards 1 and 3, hand 1 card 0.
+            const QList<std::pair<int, int>> Marks =
+                Discard ? QList<std::pair<int, int>>{{0, 0}, {0, 2}, {0, 4}, {1, 1},
+                                                     {1, 2}, {1, 3}, {1, 4}}
+                        : QList<std::pair<int, int>>{{0, 1}, {0, 3}, {1, 0}};
+            for (const auto& [h, c] : Marks) {
+                Mark(W, h, c);
+            }
+            Click(W);
+            QCOMPARE(HandText(W, 0), QString("A0 41 A1 83 A2"));
+            QCOMPARE(HandText(W, 1), QString("21 A3 K0 K1 K2"));
+            QCOMPARE(W.edHand0->text(), QString("Three of a Kind"));
+            QCOMPARE(W.edHand1->text(), QString("Three of a Kind"));
+            QCOMPARE(W.edPayoutTotal->text(), QString("15"));
+            QCOMPARE(W.edBalance->text(), QString("110"));
+            QCOMPARE(W.btAction->text(), QString("Deal"));
+            QVERIFY(!W.edBet0->isReadOnly() && !W.edBet1->isReadOnly());
+            for (size_t h = 0; h < 2; ++h) {
+                for (size_t c = 0; c < 5; ++c) {
+                    QVERIFY(W.shBorders[h][c][0]->isHidden());
+                }
+            }
+        }
+        // Every other card is on view; the failing slot is empty, never its old picture.
+        const std::pair<size_t, size_t> Failing =
+            step == "Bet" ? std::pair{1u, 2u} : std::pair{0u, 2u};
+        for (size_t h = 0; h < 2; ++h) {
+            for (size_t c = 0; c < 5; ++c) {
+                const THandCard& Slot = W.Hands[h][c];
+                const int Expected = Fails && std::pair{h, c} == Failing
+                                         ? 0
+                                         : CardNumber(TCard{Slot.Suit, Slot.Value});
+                QCOMPARE(Shown(W.imCards[h][c]), Expected);
+            }
+        }
+        QCOMPARE(Closer.Seen.size(), Fails ? 1 : 0);
+    }
+    if (Fails) {
+        QCOMPARE(Closer.Seen[0].Title, QString("Vantrel"));
+        QCOMPARE(Closer.Seen[0].Icon, QMessageBox::Critical);
+        QVERIFY2(Closer.Seen[0].Text.contains("\"cmagedeck/" + File + "\""),
+                 qPrintable(Closer.Seen[0].Text));
+        QVERIFY2(Closer.Seen[0].Text.contains(reason), qPrintable(Closer.Seen[0].Text));
+    }
+}
+
+void TestRound::pictureFailureComesBeforeGameOver() {
+    TfPoker& W = *Window;
+    SetHands(W, 1);
+    StackDeck(W, Cards("20 41 62 83 T0 A0"));
+    W.edBalance->setText("4");
+    Click(W);
+    W.edBet0->setText("4");
+    Click(W);
+    DamagePicture(*Session.Pictures, "cmagedeck/101.png", "missing");
+    Mark(W, 0, 1);
+    Mark(W, 0, 2);
+    Mark(W, 0, 3);
+    Mark(W, 0, 4);
+    TBoxCloser Closer;
+    Click(W);
+    QCOMPARE(Closer.Seen.size(), 2);
+    QVERIFY(Closer.Seen[0].Text.contains("cmagedeck/101.png"));
+    QCOMPARE(Closer.Seen[1].Title, QString("Game over"));
+    QCOMPARE(W.edBalance->text(), QString("0"));
+    QVERIFY(!W.btAction->isEnabled());
 }
 
 QTEST_MAIN(TestRound)
