@@ -5,12 +5,14 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -71,9 +73,11 @@ struct TModel {
     bool ActionEnabled = true;
     bool HelpShown = false;
     std::array<std::array<bool, 5>, 5> Marked{};
+    bool CardsOnView = false; // from a Bet until the table is laid anew
 
     void ClearMarks() { Marked = {}; }
     void NewGame() {
+        CardsOnView = false;
         Balance = 100;
         CreditEnabled = true;
         ActionEnabled = true;
@@ -92,7 +96,8 @@ struct THelpWindow {
 
 class TFuzzRun {
 public:
-    TFuzzRun(TfPoker& W, TBoxCloser& Closer, uint32_t Seed) : W(W), Closer(Closer), Pick(Seed) {}
+    TFuzzRun(TfPoker& W, TBoxCloser& Closer, uint32_t Seed, QSet<int> Broken)
+        : W(W), Closer(Closer), Pick(Seed), Broken(std::move(Broken)) {}
 
     // Runs one random command; returns its description.
     QString Step() {
@@ -122,6 +127,17 @@ public:
         for (qsizetype i = SeenBefore; i < Closer.Seen.size(); ++i) {
             const TSeenBox& Box = Closer.Seen[i];
             Seen << QString("%1|%2|%3").arg(Box.Title, Box.Text).arg(int(Box.Icon));
+        }
+        if (Seen.size() == Expected.size()) {
+            // A picture failure is known by its title, icon and file; the reason varies.
+            for (qsizetype i = 0; i < Seen.size(); ++i) {
+                if (Expected[i].startsWith(FailurePrefix) &&
+                    Seen[i].startsWith("Vantrel|Unable to ") &&
+                    Seen[i].contains(Expected[i].mid(FailurePrefix.size())) &&
+                    Seen[i].endsWith(QString("|%1").arg(int(QMessageBox::Critical)))) {
+                    Seen[i] = Expected[i];
+                }
+            }
         }
         if (Seen != Expected) {
             Fault(QString("message boxes [%1], expected [%2]")
@@ -240,6 +256,10 @@ public:
             Fault(QString("deck position %1").arg(W.DeckPos));
         }
 
+        if (M.CardsOnView) {
+            CheckShown(SlotsInPlay(), Fault);
+        }
+
         if (fHelp->isVisible() != M.HelpShown) {
             Fault(QString("help window shown %1").arg(fHelp->isVisible()));
         }
@@ -253,8 +273,58 @@ private:
         Expected << QString("%1|%2|%3").arg(Title, Text).arg(int(Icon));
     }
 
+    // The picture a slot shows: its face or the back; 0 for a face that cannot be read.
+    int PictureOf(const THandCard& Slot) const {
+        if (!Slot.FaceUp) {
+            return BackNumber;
+        }
+        const int Number = CardNumber(TCard{Slot.Suit, Slot.Value});
+        return Broken.contains(Number) ? 0 : Number;
+    }
+
+    // The failure box the first of these slots with a broken picture calls for.
+    void ExpectFirstFailure(const QList<std::pair<size_t, size_t>>& Slots) {
+        for (const auto& [h, c] : Slots) {
+            const THandCard& Slot = W.Hands[h][c];
+            if (PictureOf(Slot) == 0) {
+                ++PictureFailures;
+                Expected << FailurePrefix + QString("\"cmagedeck/%1.png\"")
+                                                .arg(CardNumber(TCard{Slot.Suit, Slot.Value}));
+                return;
+            }
+        }
+    }
+
+    template <typename TFault>
+    void CheckShown(const QList<std::pair<size_t, size_t>>& Slots, const TFault& Fault) const {
+        for (const auto& [h, c] : Slots) {
+            const int Shows = Shown(W.imCards[h][c]);
+            const int Expected = PictureOf(W.Hands[h][c]);
+            if (Shows != Expected) {
+                Fault(QString("card %1%2 shows %3, expected %4")
+                          .arg(h)
+                          .arg(c)
+                          .arg(Shows)
+                          .arg(Expected));
+            }
+        }
+    }
+
+    QList<std::pair<size_t, size_t>> SlotsInPlay() const {
+        QList<std::pair<size_t, size_t>> Slots;
+        for (size_t h = 0; h < size_t(W.NumHands); ++h) {
+            for (size_t c = 0; c < 5; ++c) {
+                Slots.append({h, c});
+            }
+        }
+        return Slots;
+    }
+
     // Everything a reset of the table does to the model.
-    void ResetTable() { M.ClearMarks(); }
+    void ResetTable() {
+        M.ClearMarks();
+        M.CardsOnView = false;
+    }
 
     QString ActionClick() {
         const QString Caption = W.btAction->text();
@@ -273,7 +343,15 @@ private:
         if (Caption == "Deal") {
             QTest::mouseClick(W.btAction, Qt::LeftButton);
             ResetTable();
-            M.Caption = "Bet";
+            // The deal stops at the first picture that fails: a broken face shown face up.
+            QList<std::pair<size_t, size_t>> FaceUp;
+            if (M.FaceUp) {
+                for (size_t h = 0; h < size_t(W.NumHands); ++h) {
+                    FaceUp.append({h, 0});
+                }
+            }
+            ExpectFirstFailure(FaceUp);
+            M.Caption = Expected.isEmpty() ? "Bet" : "Deal";
             return Description;
         }
         if (Caption == "Bet") {
@@ -323,14 +401,24 @@ private:
         }
         M.Balance -= Charged;
         M.Caption = "Hit";
+        M.CardsOnView = true;
+        ExpectFirstFailure(SlotsInPlay());
         return Description + QString(" charged %1").arg(Charged);
     }
 
     QString HitClick() {
         QTest::mouseClick(W.btAction, Qt::LeftButton);
-        for (int h = 0; h < W.NumHands; ++h) {
-            M.Marked[size_t(h)] = {};
+        QList<std::pair<size_t, size_t>> Replaced;
+        for (size_t h = 0; h < size_t(W.NumHands); ++h) {
+            for (size_t c = 0; c < 5; ++c) {
+                if (M.Marked[h][c] == M.Discard) {
+                    Replaced.append({h, c});
+                }
+            }
+            M.Marked[h] = {};
         }
+        ExpectFirstFailure(Replaced);
+        CheckShown(Replaced, [this](const QString& Text) { StepFaults << Text; });
         // The payout that the cards now on the table earn on the kept bets.
         int Payout = 0;
         for (int h = 0; h < W.NumHands; ++h) {
@@ -535,11 +623,14 @@ public:
     TModel M;
     int Rounds = 0;
     int GamesOver = 0;
+    int PictureFailures = 0;
 
 private:
     TfPoker& W;
     TBoxCloser& Closer;
     std::mt19937 Pick;
+    QSet<int> Broken;
+    static inline const QString FailurePrefix = "picture failure|";
     qsizetype SeenBefore = 0;
     QStringList Expected;
     QStringList StepFaults;
@@ -575,15 +666,33 @@ private:
 void TestFuzz::randomCommands_data() {
     QTest::addColumn<uint>("seed");
     QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("broken");
     for (const uint Seed : {1u, 20240607u, 77777u, 4242424242u}) {
-        QTest::addRow("seed %u", Seed) << Seed << 3000;
+        QTest::addRow("seed %u", Seed) << Seed << 3000 << 0;
+    }
+    // Games on a folder where some faces cannot be read.
+    for (const uint Seed : {5u, 31337u}) {
+        QTest::addRow("seed %u, broken faces", Seed) << Seed << 3000 << 8;
     }
 }
 
 void TestFuzz::randomCommands() {
     QFETCH(uint, seed);
     QFETCH(int, steps);
+    QFETCH(int, broken);
     TPictureFolder Pictures;
+    QSet<int> Broken;
+    std::mt19937 Damages(seed);
+    const QStringList Kinds = {"missing",   "empty", "not a PNG",     "cut short",
+                               "directory", "FIFO",  "dangling link", "too large to decode"};
+    while (Broken.size() < broken) {
+        const int Number = 101 + int(Damages() % 52);
+        if (!Broken.contains(Number)) {
+            Broken.insert(Number);
+            DamagePicture(Pictures, QString("cmagedeck/%1.png").arg(Number),
+                          Kinds[int(Damages() % uint(Kinds.size()))]);
+        }
+    }
     TBoxCloser Closer;
     auto Window = NewWindow();
     const THelpWindow Help;
@@ -594,7 +703,7 @@ void TestFuzz::randomCommands() {
     // The deck's shuffles follow the seed as well, so a failing seed replays exactly.
     SeedRandom(seed);
     W.mGameNew->trigger();
-    TFuzzRun Run(W, Closer, seed);
+    TFuzzRun Run(W, Closer, seed, Broken);
     QStringList Recent;
     QElapsedTimer Clock;
     Clock.start();
@@ -610,8 +719,11 @@ void TestFuzz::randomCommands() {
                                  .arg(Fault, Recent.join("\n  "))));
         }
     }
-    qInfo("seed %u: %d commands in %lld ms, %d rounds, %d games over", seed, steps,
-          static_cast<long long>(Clock.elapsed()), Run.Rounds, Run.GamesOver);
+    qInfo("seed %u: %d commands in %lld ms, %d rounds, %d games over, %d picture failures", seed,
+          steps, static_cast<long long>(Clock.elapsed()), Run.Rounds, Run.GamesOver,
+          Run.PictureFailures);
+    // A folder with broken faces must have put the failure path to work.
+    QVERIFY(broken == 0 || Run.PictureFailures > 0);
 }
 
 QTEST_MAIN(TestFuzz)

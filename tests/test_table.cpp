@@ -1,4 +1,5 @@
 #include "colors.h"
+#include "failure.h"
 #include "tablefixture.h"
 
 #include <QFontInfo>
@@ -32,6 +33,7 @@ private slots:
     void clickOnFrameKeepsMark();
     void missingPicturesAreReported_data();
     void missingPicturesAreReported();
+    void abortEndsTheProgramBeforeTheEventLoop();
 
 private:
     std::unique_ptr<TfPoker> Window;
@@ -508,6 +510,19 @@ void TestTable::missingPicturesAreReported() {
     QCOMPARE(W.btAction->text(), QString("Deal"));
     QVERIFY(W.isVisible());
     QVERIFY(W.btAction->isEnabled());
+}
+
+void TestTable::abortEndsTheProgramBeforeTheEventLoop() {
+    // As during start-up: no event loop runs when the box comes up.
+    TBoxCloser Closer(QMessageBox::Abort);
+    ReportFailure(Window.get(), "Unable to open file");
+    QCOMPARE(Closer.Seen.size(), 1);
+    QCOMPARE(Closer.Seen[0].Buttons, 2);
+    QTimer Guard;
+    Guard.setSingleShot(true);
+    connect(&Guard, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    Guard.start(5000);
+    QCOMPARE(QCoreApplication::exec(), 1);
 }
 
 QTEST_MAIN(TestTable)
