@@ -1,4 +1,5 @@
 #include "help.h"
+#include "onscreen.h"
 #include "ui_help.h"
 
 #include <QFile>
@@ -57,6 +58,7 @@ TfHelp::TfHelp(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TfHel
     ui->setupUi(this);
     // The form file gives a top-level window its size only.
     move(391, 241);
+    new TOnScreen(this);
     // Closing the main window ends the program even while this one is shown.
     setAttribute(Qt::WA_QuitOnClose, false);
 

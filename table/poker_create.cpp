@@ -3,6 +3,7 @@
 #include "colors.h"
 #include "failure.h"
 #include "menuitem.h"
+#include "onscreen.h"
 #include "ticks.h"
 
 #include <QLayout>
@@ -79,6 +80,7 @@ void TfPoker::BuildLayout() {
     resize(866, 680 + mMenu->sizeHint().height());
     layout()->activate();
     move(199, 56);
+    new TOnScreen(this);
 }
 
 void TfPoker::ConnectHandlers() {

@@ -168,8 +168,15 @@ void TestHelp::windowSettings() {
     Help->show();
     QVERIFY(QTest::qWaitForWindowExposed(Help.get()));
     QVERIFY(!Help->isModal());
-    // The position is the window's outer corner, the size its client area.
-    QCOMPARE(Help->pos(), QPoint(391, 241));
+    // The position is the window's outer corner, the size its client area. The headless
+    // screen is 800 x 800: too narrow for 391, 241, so the window sits at its left edge.
+    QCOMPARE(Help->pos(), QPoint(0, 241));
+    // Every later show keeps it on the screen too.
+    Help->hide();
+    Help->move(500, 600);
+    Help->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Help.get()));
+    QCOMPARE(Help->pos(), QPoint(0, 800 - Help->frameGeometry().height()));
     QCOMPARE(Help->size(), QSize(922, 507));
 
     // Without Consolas the table must still line up.

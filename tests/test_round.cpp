@@ -54,6 +54,7 @@ private slots:
     void gameOver();
     void acceptedBetsArePaid();
     void reshuffleInDealAndDraw();
+    void typingReplacesAFocusedBet();
     void badPictures_data();
     void badPictures();
     void pictureFailureComesBeforeGameOver();
@@ -464,6 +465,30 @@ void TestRound::reshuffleInDealAndDraw() {
     QCOMPARE(W.DeckPos, 3);
     QVERIFY(W.Hands[0][4].Suit == W.Deck[3].Suit && W.Hands[0][4].Value == W.Deck[3].Value);
     QCOMPARE(int(W.Deck.size()), 52);
+}
+
+void TestRound::typingReplacesAFocusedBet() {
+    TfPoker& W = *Window;
+    W.mOptionsBetDefault1->trigger();
+    Click(W);
+    // The focus that Deal gives, then the one a refusal gives: the first key replaces.
+    for (const char* Key : {"3", "3", "3", "3", "3"}) {
+        QWidget* Box = QApplication::focusWidget();
+        QVERIFY(Box != nullptr);
+        QTest::keyClicks(Box, Key);
+        QTest::keyClick(Box, Qt::Key_Tab);
+    }
+    W.edBet2->setText("9");
+    TBoxCloser Closer;
+    Click(W);
+    QCOMPARE(Closer.Seen.size(), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), W.edBet2);
+    QTest::keyClicks(W.edBet2, "3");
+    QCOMPARE(W.edBet2->text(), QString("3"));
+    Click(W);
+    QCOMPARE(Closer.Seen.size(), 1);
+    QCOMPARE(W.edBalance->text(), QString("85"));
+    QCOMPARE(W.AcceptedBets, (std::array<int32_t, 5>{3, 3, 3, 3, 3}));
 }
 
 void TestRound::badPictures_data() {

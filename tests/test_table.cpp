@@ -1,5 +1,6 @@
 #include "colors.h"
 #include "failure.h"
+#include "onscreen.h"
 #include "tablefixture.h"
 
 #include <QFontInfo>
@@ -33,6 +34,8 @@ private slots:
     void clickOnFrameKeepsMark();
     void missingPicturesAreReported_data();
     void missingPicturesAreReported();
+    void placeInside_data();
+    void placeInside();
     void abortEndsTheProgramBeforeTheEventLoop();
 
 private:
@@ -42,7 +45,10 @@ private:
 void TestTable::windowSettings() {
     QCOMPARE(Window->windowTitle(), QString("Vantrel"));
     QCOMPARE(Window->centralWidget()->size(), QSize(866, 680));
-    QCOMPARE(Window->pos(), QPoint(199, 56));
+    // 199, 56 where that fits; the headless screen is 800 x 800, narrower than the window.
+    Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    QCOMPARE(Window->pos(), QPoint(0, 56));
     QCOMPARE(Window->palette().color(QPalette::Window), ColorFromWord(12639424));
     QCOMPARE(Window->font().pixelSize(), 18);
     const Qt::WindowFlags Flags = Window->windowFlags();
@@ -510,6 +516,34 @@ void TestTable::missingPicturesAreReported() {
     QCOMPARE(W.btAction->text(), QString("Deal"));
     QVERIFY(W.isVisible());
     QVERIFY(W.btAction->isEnabled());
+}
+
+void TestTable::placeInside_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("place");
+    const QRect FullHd(0, 0, 1920, 1080);
+    const QRect Framed(199, 56, 868, 731); // 866 x 706 with a title bar and borders
+    QTest::newRow("fits: stays") << Framed << FullHd << QPoint(199, 56);
+    QTest::newRow("1366 x 768 with a panel: up just enough")
+        << Framed << QRect(0, 0, 1366, 740) << QPoint(199, 9);
+    QTest::newRow("1024 x 768: left just enough, then up")
+        << Framed << QRect(0, 0, 1024, 768) << QPoint(156, 37);
+    QTest::newRow("narrower than the area: at its left edge")
+        << Framed << QRect(0, 0, 800, 800) << QPoint(0, 56);
+    QTest::newRow("larger both ways: at the top-left corner")
+        << Framed << QRect(0, 0, 640, 480) << QPoint(0, 0);
+    QTest::newRow("panel at the top and left")
+        << QRect(10, 10, 300, 200) << QRect(64, 32, 1000, 700) << QPoint(64, 32);
+    QTest::newRow("second screen to the right")
+        << QRect(1900, 56, 300, 200) << QRect(1920, 0, 1280, 1024) << QPoint(1920, 56);
+}
+
+void TestTable::placeInside() {
+    QFETCH(QRect, frame);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, place);
+    QCOMPARE(PlaceInside(frame, area), place);
 }
 
 void TestTable::abortEndsTheProgramBeforeTheEventLoop() {
