@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -31,27 +32,32 @@ TOnScreen::TOnScreen(QWidget* Window) : QObject(Window), Window(Window) {
 }
 
 bool TOnScreen::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == Window) {
-        if (Event->type() == QEvent::Show) {
-            Place();
-        } else if (Event->type() == QEvent::Move && Window->isVisible() &&
-                   FrameMargins(Window) != Frame) {
-            Place();
+    if (Watched == Window && Event->type() == QEvent::Show) {
+        // pos() is where the frame was asked to go, also before the platform placed it.
+        Place(Window->pos());
+        if (QWindow* Handle = Window->windowHandle(); Handle != Watching) {
+            Watching = Handle;
+            Handle->installEventFilter(this);
         }
+    } else if ((Event->type() == QEvent::Move || Event->type() == QEvent::Expose) &&
+               Window->isVisible() && FrameMargins(Window) != Frame) {
+        // The frame is known once the window is mapped: a move tells when the window
+        // manager shifts the client for it, an expose when it leaves the client in place.
+        // The position reported meanwhile can be a passing one: start from the target.
+        Place(Target);
     }
     return QObject::eventFilter(Watched, Event);
 }
 
-void TOnScreen::Place() {
+void TOnScreen::Place(QPoint From) {
     Frame = FrameMargins(Window);
-    // pos() is where the frame was asked to go, also while the platform has not placed it yet.
-    const QRect Outer(Window->pos(), Window->frameGeometry().size());
+    const QRect Outer(From, Window->frameGeometry().size());
     QScreen* Screen = QGuiApplication::screenAt(Outer.topLeft());
     if (Screen == nullptr) {
         Screen = Window->screen();
     }
-    const QPoint Place = PlaceInside(Outer, Screen->availableGeometry());
-    if (Place != Outer.topLeft()) {
-        Window->move(Place);
+    Target = PlaceInside(Outer, Screen->availableGeometry());
+    if (Target != Window->pos()) {
+        Window->move(Target);
     }
 }

@@ -23,8 +23,10 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    void Place();
+    void Place(QPoint From);
 
     QWidget* Window;
     QMargins Frame;
+    QPoint Target;
+    QObject* Watching = nullptr;
 };
