@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -16,21 +17,30 @@ bool Save(const QImage& Image, const QString& Path) {
     return true;
 }
 
+// Each picture and its twin at twice the size, named the way Qt looks for high-resolution
+// variants: "NNN@2x.png" beside "NNN.png".
+bool WritePicture(const QDir& Dir, int Number, const std::function<QImage(int)>& Draw) {
+    const QString Name = QString::fromStdString(PictureFileName(Number));
+    const QString Twin = QString(Name).insert(Name.lastIndexOf('.'), QLatin1String("@2x"));
+    return Save(Draw(1), Dir.filePath(Name)) && Save(Draw(2), Dir.filePath(Twin));
+}
+
 bool WriteDeck(const QString& Folder) {
     if (!QDir().mkpath(Folder)) {
         std::fprintf(stderr, "vantrel_cardart: cannot create %s\n", qPrintable(Folder));
         return false;
     }
     const QDir Dir(Folder);
-    for (int Suit = 0; Suit < 4; ++Suit) {
-        for (int Value = 2; Value <= 14; ++Value) {
-            const QString Name = QString::number(CardNumber(Suit, Value)) + ".png";
-            if (!Save(DrawFace(Suit, Value), Dir.filePath(Name))) {
+    for (int32_t Suit = 0; Suit < 4; ++Suit) {
+        for (int32_t Value = 2; Value <= 14; ++Value) {
+            const TCard Card{Suit, Value};
+            if (!WritePicture(Dir, CardNumber(Card),
+                              [&](int Scale) { return DrawFace(Card, Scale); })) {
                 return false;
             }
         }
     }
-    return Save(DrawBack(), Dir.filePath(QString::number(BackNumber) + ".png"));
+    return WritePicture(Dir, BackNumber, DrawBack);
 }
 
 bool WriteIcons(const QString& Folder) {

@@ -148,15 +148,19 @@ QPainterPath CardShape() {
     return P;
 }
 
-QImage BlankCard() {
-    QImage Image(CardWidth, CardHeight, QImage::Format_ARGB32_Premultiplied);
+// Everything is drawn in the 71 x 96 card space; Scale only sets how many pixels that is.
+QImage NewCard(int Scale) {
+    QImage Image(CardWidth * Scale, CardHeight * Scale, QImage::Format_ARGB32_Premultiplied);
     Image.fill(Qt::transparent);
-    QPainter P(&Image);
+    return Image;
+}
+
+void StartCard(QPainter& P, int Scale) {
     P.setRenderHint(QPainter::Antialiasing);
+    P.scale(Scale, Scale);
     P.setPen(QPen(Outline, 1.0));
     P.setBrush(Paper);
     P.drawPath(CardShape());
-    return Image;
 }
 
 // Centre of the corner column; the index keeps clear of the pip columns.
@@ -413,29 +417,25 @@ void DrawCourt(QPainter& P, int Suit, int Value) {
 
 } // namespace
 
-int CardNumber(int Suit, int Value) {
-    return 100 + 13 * Suit + (Value == 14 ? 1 : Value);
-}
-
-QImage DrawFace(int Suit, int Value) {
-    QImage Image = BlankCard();
+QImage DrawFace(const TCard& Card, int Scale) {
+    QImage Image = NewCard(Scale);
     QPainter P(&Image);
-    P.setRenderHint(QPainter::Antialiasing);
-    if (Value == 14) {
-        DrawAce(P, Suit);
-    } else if (Value > 10) {
-        DrawCourt(P, Suit, Value);
+    StartCard(P, Scale);
+    if (Card.Value == 14) {
+        DrawAce(P, Card.Suit);
+    } else if (Card.Value > 10) {
+        DrawCourt(P, Card.Suit, Card.Value);
     } else {
-        DrawPips(P, Suit, Value);
+        DrawPips(P, Card.Suit, Card.Value);
     }
-    DrawIndex(P, Suit, Value);
+    DrawIndex(P, Card.Suit, Card.Value);
     return Image;
 }
 
-QImage DrawBack() {
-    QImage Image = BlankCard();
+QImage DrawBack(int Scale) {
+    QImage Image = NewCard(Scale);
     QPainter P(&Image);
-    P.setRenderHint(QPainter::Antialiasing);
+    StartCard(P, Scale);
     const QRectF Field(5, 5, CardWidth - 10, CardHeight - 10);
     QPainterPath FieldShape;
     FieldShape.addRoundedRect(Field, 2.5, 2.5);
@@ -443,15 +443,20 @@ QImage DrawBack() {
     P.setBrush(QColor(28, 58, 140));
     P.drawPath(FieldShape);
 
-    // A pixel lattice, drawn without smoothing so every thread stays one sharp pixel wide.
+    // A lattice of threads one card pixel wide across each row, drawn without smoothing so
+    // they stay sharp: one pixel a row on the small picture, two on its twin.
     P.save();
     P.setClipPath(FieldShape);
     P.setRenderHint(QPainter::Antialiasing, false);
-    P.setPen(QPen(QColor(118, 156, 228), 0));
+    P.setPen(Qt::NoPen);
+    P.setBrush(QColor(118, 156, 228));
+    constexpr double H = CardHeight;
     constexpr int Step = 8;
     for (int Start = -CardHeight; Start < CardWidth + CardHeight; Start += Step) {
-        P.drawLine(Start, 0, Start + CardHeight, CardHeight);
-        P.drawLine(Start, CardHeight - 1, Start + CardHeight, -1);
+        P.drawPolygon(QPolygonF(
+            {{Start - 0.5, 0}, {Start + 0.5, 0}, {Start + 0.5 + H, H}, {Start - 0.5 + H, H}}));
+        P.drawPolygon(QPolygonF(
+            {{Start - 0.5 + H, 0}, {Start + 0.5 + H, 0}, {Start + 0.5, H}, {Start - 0.5, H}}));
     }
     P.restore();
 

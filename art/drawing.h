@@ -1,15 +1,15 @@
 #pragma once
 
+#include "cards.h"
+
 #include <QImage>
 
 inline constexpr int CardWidth = 71;
 inline constexpr int CardHeight = 96;
 
 // Suit 0 clubs, 1 diamonds, 2 hearts, 3 spades; Value 2..14 with the ace as 14.
-QImage DrawFace(int Suit, int Value);
-QImage DrawBack();
+// Scale 1 gives the CardWidth x CardHeight picture; scale 2 draws the same outlines at
+// twice the size for screens with a device pixel ratio of 2, rather than enlarging pixels.
+QImage DrawFace(const TCard& Card, int Scale);
+QImage DrawBack(int Scale);
 QImage DrawIcon(int Size);
-
-// Card number used for the picture's file name: 100 + 13 * Suit + (ace ? 1 : Value).
-int CardNumber(int Suit, int Value);
-inline constexpr int BackNumber = 155;

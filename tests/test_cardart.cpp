@@ -1,3 +1,5 @@
+#include "cards.h"
+
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
@@ -12,10 +14,85 @@ namespace {
 
 constexpr int W = 71;
 constexpr int H = 96;
-constexpr int BackNumber = 155;
 
-int Number(int Suit, int Value) {
-    return 100 + 13 * Suit + (Value == 14 ? 1 : Value);
+int Number(int32_t Suit, int32_t Value) {
+    return CardNumber(TCard{Suit, Value});
+}
+
+QString FileName(int N) {
+    return QString::fromStdString(PictureFileName(N));
+}
+
+// The twin of "NNN.png" for screens of device pixel ratio 2, as Qt names them.
+QString TwinFileName(int N) {
+    QString Name = FileName(N);
+    return Name.insert(Name.lastIndexOf('.'), QLatin1String("@2x"));
+}
+
+QImage ReadPng(const QString& Path, QSize Size) {
+    QImageReader Reader(Path);
+    if (Reader.format() != "png") {
+        qWarning("%s is missing or not a PNG file", qPrintable(Path));
+        return {};
+    }
+    const QImage Image = Reader.read();
+    if (Image.size() != Size) {
+        qWarning("%s: %s, %dx%d", qPrintable(Path), qPrintable(Reader.errorString()), Image.width(),
+                 Image.height());
+        return {};
+    }
+    return Image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Pictures are compared on premultiplied colours, so the transparent corners weigh right.
+QImage Premultiplied(const QImage& Image) {
+    return Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QRgb* Row(QImage& Image, int y) {
+    return reinterpret_cast<QRgb*>(Image.scanLine(y));
+}
+
+// The largest difference of the four channels.
+int Difference(QRgb A, QRgb B) {
+    return std::max({std::abs(qRed(A) - qRed(B)), std::abs(qGreen(A) - qGreen(B)),
+                     std::abs(qBlue(A) - qBlue(B)), std::abs(qAlpha(A) - qAlpha(B))});
+}
+
+// Each 2 x 2 block averaged.
+QImage HalfSize(const QImage& Image) {
+    QImage Source = Premultiplied(Image);
+    QImage Result(Source.width() / 2, Source.height() / 2, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < Result.height(); ++y) {
+        const QRgb* Top = Row(Source, 2 * y);
+        const QRgb* Bottom = Row(Source, 2 * y + 1);
+        for (int x = 0; x < Result.width(); ++x) {
+            const QRgb Block[] = {Top[2 * x], Top[2 * x + 1], Bottom[2 * x], Bottom[2 * x + 1]};
+            int Sum[4] = {};
+            for (const QRgb Px : Block) {
+                Sum[0] += qRed(Px);
+                Sum[1] += qGreen(Px);
+                Sum[2] += qBlue(Px);
+                Sum[3] += qAlpha(Px);
+            }
+            Row(Result, y)[x] =
+                qRgba((Sum[0] + 2) / 4, (Sum[1] + 2) / 4, (Sum[2] + 2) / 4, (Sum[3] + 2) / 4);
+        }
+    }
+    return Result;
+}
+
+// Pixels that differ by more than a quarter of the range in some channel.
+int PixelsApart(const QImage& A, const QImage& B) {
+    QImage PA = Premultiplied(A);
+    QImage PB = Premultiplied(B);
+    int Count = 0;
+    for (int y = 0; y < PA.height(); ++y) {
+        for (int x = 0; x < PA.width(); ++x) {
+            Count += Difference(Row(PA, y)[x], Row(PB, y)[x]) > 64;
+        }
+    }
+    return Count;
 }
 
 bool IsRedInk(QRgb Px) {
@@ -42,39 +119,41 @@ private slots:
     void suitColours_data();
     void suitColours();
     void pipInkGrowsWithValue();
+    void selectionBandStaysBlank_data();
     void selectionBandStaysBlank();
     void bottomIndexIsTheTopOneTurned();
     void iconSizes();
+    void twinsAreDrawnAtTheirSize();
 
 private:
     std::map<int, QImage> Cards;
+    std::map<int, QImage> Twins;
 };
 
 void TestCardArt::initTestCase() {
     const QDir Dir(QStringLiteral(CARDART_DIR));
-    for (int Suit = 0; Suit < 4; ++Suit) {
-        for (int Value = 2; Value <= 14; ++Value) {
+    for (int32_t Suit = 0; Suit < 4; ++Suit) {
+        for (int32_t Value = 2; Value <= 14; ++Value) {
             Cards[Number(Suit, Value)];
         }
     }
     Cards[BackNumber];
     for (auto& [N, Image] : Cards) {
-        QImageReader Reader(Dir.filePath(QString::number(N) + ".png"));
-        QCOMPARE(Reader.format(), QByteArray("png"));
-        Image = Reader.read();
-        QVERIFY2(!Image.isNull(), qPrintable(Reader.errorString()));
-        QCOMPARE(Image.size(), QSize(W, H));
-        Image = Image.convertToFormat(QImage::Format_ARGB32);
+        Image = ReadPng(Dir.filePath(FileName(N)), QSize(W, H));
+        QVERIFY(!Image.isNull());
+        Twins[N] = ReadPng(Dir.filePath(TwinFileName(N)), QSize(2 * W, 2 * H));
+        QVERIFY(!Twins[N].isNull());
     }
 }
 
 void TestCardArt::folderHoldsExactlyTheDeck() {
     QStringList Expected;
     for (const auto& Entry : Cards) {
-        Expected << QString::number(Entry.first) + ".png";
+        Expected << FileName(Entry.first) << TwinFileName(Entry.first);
     }
-    const QStringList Present =
-        QDir(QStringLiteral(CARDART_DIR)).entryList({"*.png"}, QDir::Files, QDir::Name);
+    Expected.sort();
+    QStringList Present = QDir(QStringLiteral(CARDART_DIR)).entryList({"*.png"}, QDir::Files);
+    Present.sort();
     QCOMPARE(Present, Expected);
     QVERIFY(!Present.contains("153.png") && !Present.contains("154.png"));
 }
@@ -146,16 +225,29 @@ void TestCardArt::pipInkGrowsWithValue() {
 
 // The game draws its 4-pixel selection frame over the card's rim, so nothing but
 // the outline and the rounded corners may sit there.
+void TestCardArt::selectionBandStaysBlank_data() {
+    QTest::addColumn<int>("Scale");
+    QTest::newRow("pictures") << 1;
+    QTest::newRow("twins, under a frame of twice as many pixels") << 2;
+}
+
 void TestCardArt::selectionBandStaysBlank() {
-    for (const auto& [N, Card] : Cards) {
+    QFETCH(int, Scale);
+    const int Width = W * Scale;
+    const int Height = H * Scale;
+    for (const auto& [N, Card] : Scale == 1 ? Cards : Twins) {
         const QString Name = QString::number(N);
-        QVERIFY2(qAlpha(Card.pixel(0, 0)) < 64 && qAlpha(Card.pixel(W - 1, H - 1)) < 64,
+        QVERIFY2(qAlpha(Card.pixel(0, 0)) < 64 && qAlpha(Card.pixel(Width - 1, Height - 1)) < 64,
                  qPrintable(Name));
-        QVERIFY2(IsInk(Card.pixel(W / 2, 0)) && IsInk(Card.pixel(0, H / 2)), qPrintable(Name));
-        for (int y = 1; y < H - 1; ++y) {
-            for (int x = 1; x < W - 1; ++x) {
-                const bool InBand = x < 4 || y < 4 || x >= W - 4 || y >= H - 4;
-                const bool NearCorner = (x < 6 || x >= W - 6) && (y < 6 || y >= H - 6);
+        QVERIFY2(IsInk(Card.pixel(Width / 2, 0)) && IsInk(Card.pixel(0, Height / 2)),
+                 qPrintable(Name));
+        for (int y = Scale; y < Height - Scale; ++y) {
+            for (int x = Scale; x < Width - Scale; ++x) {
+                const int Band = 4 * Scale;
+                const int Corner = 6 * Scale;
+                const bool InBand = x < Band || y < Band || x >= Width - Band || y >= Height - Band;
+                const bool NearCorner =
+                    (x < Corner || x >= Width - Corner) && (y < Corner || y >= Height - Corner);
                 if (InBand && !NearCorner) {
                     QVERIFY2(IsPaper(Card.pixel(x, y)),
                              qPrintable(QStringLiteral("%1 at %2,%3").arg(N).arg(x).arg(y)));
@@ -190,6 +282,27 @@ void TestCardArt::iconSizes() {
         QCOMPARE(Icon.size(), QSize(Size, Size));
         QVERIFY2(qAlpha(Icon.pixel(0, 0)) == 0, qPrintable(Path));
         QVERIFY2(qAlpha(Icon.pixel(Size / 2, Size / 2)) == 255, qPrintable(Path));
+    }
+}
+
+// Halved, a twin matches its picture but for a few edge pixels; an enlargement of the picture,
+// blocky or smooth, would differ from it only there, while a twin drawn at its size has
+// sharper edges all round.
+void TestCardArt::twinsAreDrawnAtTheirSize() {
+    for (const auto& [N, Card] : Cards) {
+        const QImage& Twin = Twins.at(N);
+        const int Halved = PixelsApart(HalfSize(Twin), Card);
+        const int Blocky = PixelsApart(
+            Twin, Card.scaled(Twin.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        const int Smooth = PixelsApart(
+            Twin, Card.scaled(Twin.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QVERIFY2(Halved <= 16 && Blocky >= 100 && Smooth >= 100,
+                 qPrintable(QStringLiteral("%1: %2 pixels apart halved, %3 from the blocky and "
+                                           "%4 from the smooth enlargement")
+                                .arg(N)
+                                .arg(Halved)
+                                .arg(Blocky)
+                                .arg(Smooth)));
     }
 }
 
