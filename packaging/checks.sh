@@ -26,8 +26,10 @@ install)
     cmake --install "$build" --prefix "$stage" >/dev/null
     if [ "$had_manifest" -eq 1 ]; then mv "$kept" "$manifest"; else rm -f "$manifest" "$kept"; fi
     [ -x "$stage/bin/vantrel" ] || fail "no bin/vantrel"
-    n=$(find "$stage/share/vantrel/cmagedeck" -name '*.png' | wc -l)
+    n=$(find "$stage/share/vantrel/cmagedeck" -name '[0-9][0-9][0-9].png' | wc -l)
     [ "$n" -eq 53 ] || fail "$n pictures installed, want 53"
+    n=$(find "$stage/share/vantrel/cmagedeck" -name '[0-9][0-9][0-9]@2x.png' | wc -l)
+    [ "$n" -eq 53 ] || fail "$n twice-size pictures installed, want 53"
     for size in 16 32 48 64 128 256; do
         [ -s "$stage/share/icons/hicolor/${size}x${size}/apps/$id.png" ] || fail "no ${size}px icon"
     done
@@ -65,6 +67,8 @@ deb)
     done
     n=$(grep -c '^\./usr/share/vantrel/cmagedeck/1[0-5][0-9]\.png$' <<<"$files")
     [ "$n" -eq 53 ] || fail "$n pictures in the package, want 53"
+    n=$(grep -c '^\./usr/share/vantrel/cmagedeck/1[0-5][0-9]@2x\.png$' <<<"$files")
+    [ "$n" -eq 53 ] || fail "$n twice-size pictures in the package, want 53"
     for size in 16 32 48 64 128 256; do
         grep -qx "./usr/share/icons/hicolor/${size}x${size}/apps/$id.png" <<<"$files" || fail "no ${size}px icon"
     done
