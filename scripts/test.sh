@@ -5,14 +5,14 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VANTREL_BUILD_DIR:-"$root/build"}
 
-bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup.sh" --preset strict
+bash "$root/scripts/check-format.sh"
 ctest --test-dir "$build" --output-on-failure --timeout 600
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer by the
-# same configure step plus the "asan" preset's flags. Tests labelled nosan cannot run
-# instrumented and are left out. Address and leak reports go to files, and undefined
-# behaviour is looked for in the tests' output, so that a report from a child process
-# whose exit status a test does not look at still fails the run.
+# same configure step plus the "asan" preset's flags. Address and leak reports go to files,
+# and undefined behaviour is looked for in the tests' output, so that a report from a child
+# process whose exit status a test does not look at still fails the run.
 asan_build=${VANTREL_ASAN_BUILD_DIR:-"$root/build-asan"}
 VANTREL_BUILD_DIR="$asan_build" bash "$root/scripts/setup.sh" --preset asan
 reports="$asan_build/sanitizer-reports"
@@ -22,7 +22,7 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_retur
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
-ctest --test-dir "$asan_build" --output-on-failure --timeout 900 --label-exclude nosan || status=1
+ctest --test-dir "$asan_build" --output-on-failure --timeout 900 || status=1
 if compgen -G "$reports/*" >/dev/null; then
     cat "$reports"/*
     echo "sanitizer reports above (in $reports)" >&2

@@ -494,21 +494,23 @@ void TestRound::typingReplacesAFocusedBet() {
 void TestRound::badPictures_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("step");
-    QTest::addColumn<QString>("reason");
-    const std::pair<const char*, const char*> Damages[] = {
-        {"missing", "No such file or directory"},
-        {"empty", ""},
-        {"not a PNG", ""},
-        {"cut short", ""},
-        {"directory", "Is a directory"},
-        {"FIFO", "Not a regular file"},
-        {"dangling link", "No such file or directory"},
-        {"too large to decode", "too large to decode"},
-        {"link to a picture", ""}, // read as the picture it names: no failure
+    QTest::addColumn<QString>("message"); // the box's first line; %1 the file
+    const QString Open = "Unable to open file \"%1\": ";
+    const QString Load = "Unable to load picture \"%1\": ";
+    const std::pair<const char*, QString> Damages[] = {
+        {"missing", Open + "No such file or directory"},
+        {"empty", Load + "Unable to read image data"},
+        {"not a PNG", Load + "Unable to read image data"},
+        {"cut short", Load + "Unable to read image data"},
+        {"directory", Open + "Is a directory"},
+        {"FIFO", Open + "Not a regular file"},
+        {"dangling link", Open + "No such file or directory"},
+        {"too large to decode", Load + "The picture is too large to decode (20000 x 20000 pixels)"},
+        {"link to a picture", "no box: read as the picture it names"},
     };
     for (const char* Step : {"Deal", "Bet", "Hit keep", "Hit discard"}) {
-        for (const auto& [Damage, Reason] : Damages) {
-            QTest::addRow("%s at %s", Damage, Step) << Damage << Step << Reason;
+        for (const auto& [Damage, Message] : Damages) {
+            QTest::addRow("%s at %s", Damage, Step) << Damage << Step << Message;
         }
     }
 }
@@ -516,7 +518,7 @@ void TestRound::badPictures_data() {
 void TestRound::badPictures() {
     QFETCH(QString, damage);
     QFETCH(QString, step);
-    QFETCH(QString, reason);
+    QFETCH(QString, message);
     TfPoker& W = *Window;
     SetHands(W, 2);
     const bool Discard = step == "Hit discard";
@@ -596,9 +598,7 @@ void TestRound::badPictures() {
     if (Fails) {
         QCOMPARE(Closer.Seen[0].Title, QString("Vantrel"));
         QCOMPARE(Closer.Seen[0].Icon, QMessageBox::Critical);
-        QVERIFY2(Closer.Seen[0].Text.contains("\"cmagedeck/" + File + "\""),
-                 qPrintable(Closer.Seen[0].Text));
-        QVERIFY2(Closer.Seen[0].Text.contains(reason), qPrintable(Closer.Seen[0].Text));
+        QCOMPARE(Closer.Seen[0].Text.section('\n', 0, 0), message.arg("cmagedeck/" + File));
     }
 }
 

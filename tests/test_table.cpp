@@ -468,9 +468,9 @@ void TestTable::missingPicturesAreReported_data() {
     QTest::newRow("no file") << "file"
                              << "No such file or directory";
     QTest::newRow("not a PNG") << "text"
-                               << "";
+                               << "Unable to read image data";
     QTest::newRow("truncated") << "truncated"
-                               << "";
+                               << "Unable to read image data";
 }
 
 void TestTable::missingPicturesAreReported() {
