@@ -2,21 +2,21 @@
 
 #include <QMouseEvent>
 
-TCardImage::TCardImage(QWidget* parent) : QLabel(parent) {
+TCardImage::TCardImage(QWidget* Parent) : QLabel(Parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setScaledContents(false);
 }
 
-void TCardImage::mousePressEvent(QMouseEvent* event) {
-    Pressed = event->button() == Qt::LeftButton;
-    event->accept();
+void TCardImage::mousePressEvent(QMouseEvent* Event) {
+    Pressed = Event->button() == Qt::LeftButton;
+    Event->accept();
 }
 
-void TCardImage::mouseReleaseEvent(QMouseEvent* event) {
-    const bool Click = Pressed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
+void TCardImage::mouseReleaseEvent(QMouseEvent* Event) {
+    const bool Click = Pressed && Event->button() == Qt::LeftButton &&
+                       rect().contains(Event->position().toPoint());
     Pressed = false;
-    event->accept();
+    Event->accept();
     if (Click) {
         emit clicked();
     }

@@ -7,14 +7,14 @@ class TCardImage : public QLabel {
     Q_OBJECT
 
 public:
-    explicit TCardImage(QWidget* parent = nullptr);
+    explicit TCardImage(QWidget* Parent = nullptr);
 
 signals:
     void clicked();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
     bool Pressed = false;

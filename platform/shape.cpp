@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TShape::TShape(QWidget* parent) : QWidget(parent) {}
+TShape::TShape(QWidget* Parent) : QWidget(Parent) {}
 
 void TShape::SetBrushColor(const QColor& Color) {
     Brush = Color;
@@ -23,6 +23,6 @@ void TShape::paintEvent(QPaintEvent*) {
 }
 
 // The shape has no click handler, but a click on it must not reach what lies below.
-void TShape::mousePressEvent(QMouseEvent* event) {
-    event->accept();
+void TShape::mousePressEvent(QMouseEvent* Event) {
+    Event->accept();
 }

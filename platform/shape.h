@@ -10,7 +10,7 @@ class TShape : public QWidget {
     Q_PROPERTY(QColor penColor READ PenColor WRITE SetPenColor)
 
 public:
-    explicit TShape(QWidget* parent = nullptr);
+    explicit TShape(QWidget* Parent = nullptr);
 
     QColor BrushColor() const { return Brush; }
     QColor PenColor() const { return Pen; }
@@ -18,8 +18,8 @@ public:
     void SetPenColor(const QColor& Color);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
 
 private:
     QColor Brush = Qt::white;

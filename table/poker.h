@@ -46,7 +46,7 @@ class TfPoker : public QMainWindow, public Ui::TfPoker {
     Q_OBJECT
 
 public:
-    explicit TfPoker(QWidget* parent = nullptr);
+    explicit TfPoker(QWidget* Parent = nullptr);
     ~TfPoker() override;
 
     // The modal message box of the game's own messages: one OK button.

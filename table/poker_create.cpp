@@ -36,7 +36,7 @@ void FitCaption(QLabel* Label) {
 
 } // namespace
 
-TfPoker::TfPoker(QWidget* parent) : QMainWindow(parent) {
+TfPoker::TfPoker(QWidget* Parent) : QMainWindow(Parent) {
     if (fPoker == nullptr) {
         fPoker = this;
     }

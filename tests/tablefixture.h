@@ -166,11 +166,12 @@ private:
     QMessageBox::StandardButton Answer;
 };
 
-// A fresh main window of its own, registered as the program's main window.
+// A fresh main window of its own; made while no other lives, it is the program's main window.
 inline std::unique_ptr<TfPoker> NewWindow() {
-    fPoker = nullptr;
     auto Window = std::make_unique<TfPoker>();
-    fPoker = Window.get();
+    if (fPoker != Window.get()) {
+        qFatal("another main window is still alive");
+    }
     return Window;
 }
 
