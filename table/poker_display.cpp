@@ -1,5 +1,6 @@
 #include "poker.h"
 
+#include "cardfolder.h"
 #include "strtoint.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ QString CardImageName(TCard Card) {
 void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& imCards) {
     const THandCard& Slot = Hands[size_t(h)][size_t(c)];
     const QString Name = Slot.FaceUp ? CardImageName(TCard{Slot.Suit, Slot.Value}) : "155.png";
-    const QString Path = QDir::toNativeSeparators("cmagedeck/" + Name);
+    const QString Path = QDir::toNativeSeparators(CardFolder() + "/" + Name);
     // Read afresh every time: QPixmap::load would serve a cached copy.
     QFile File(Path);
     if (!File.open(QIODevice::ReadOnly)) {
