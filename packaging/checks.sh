@@ -138,9 +138,11 @@ window)
         done
     }
     poll 10 xdotool mousemove --window "$win" $((776 + 42)) $((menubar + 638 + 15)) click 1
-    poll 10 backs || fail "the cards do not show their back after Deal"
+    shown=0
+    poll 10 backs || shown=$?
     others=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$win" || true)
-    [ -z "$others" ] || fail "another window (an error box?) is open after Deal"
+    [ -z "$others" ] || fail "another window is open after Deal: $(xwininfo -id "${others%%$'\n'*}" | grep 'Window id')"
+    [ "$shown" -eq 0 ] || fail "the cards do not show their back after Deal"
     echo "started in an empty folder, Deal shows the installed pictures and no error box"
     ;;
 deb)
