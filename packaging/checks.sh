@@ -198,13 +198,15 @@ uninstall)
     mkdir -p "$used/share/applications" "$used/games" "$used/share/man/man1"
     echo other >"$used/share/applications/other.desktop"
     echo page >"$used/share/man/man1/other.1"
-    for prefix in "$used" "$tmp/my games/new prefix/inside"; do
+    # The second prefix is new and relative, to the working directory.
+    cd "$tmp"
+    for prefix in "$used" "my games/new prefix/inside"; do
         was=$(snapshot "$tmp")
         install_to "$build" "$prefix"
         # Installed twice, as after an update: still one uninstall removes it all.
         install_to "$build" "$prefix"
         [ -x "$prefix/games/vantrel" ] || fail "nothing installed in $prefix"
-        sh "$prefix/share/vantrel/uninstall.sh" || fail "uninstall failed in $prefix"
+        (cd / && sh "$tmp/${prefix#"$tmp"/}/share/vantrel/uninstall.sh") || fail "uninstall failed in $prefix"
         diff <(echo "$was") <(snapshot "$tmp") || fail "uninstalling did not leave $prefix as it was"
         echo "installed into and uninstalled from $prefix: left as it was"
     done
