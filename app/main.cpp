@@ -2,9 +2,17 @@
 #include "poker.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[]) {
     QApplication Application(argc, argv);
+    // Ties the windows to the menu entry and its icon on the desktop.
+    QGuiApplication::setDesktopFileName("io.github.vantrel.vantrel");
+    QIcon Icon;
+    for (const int Size : {16, 32, 48, 64}) {
+        Icon.addFile(QString(":/icons/%1x%1/apps/vantrel.png").arg(Size), QSize(Size, Size));
+    }
+    QApplication::setWindowIcon(Icon);
     TfPoker MainWindow;
     fPoker = &MainWindow;
     TfHelp HelpWindow;

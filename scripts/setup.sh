@@ -10,7 +10,8 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     xvfb xauth xdotool x11-utils fonts-dejavu-core
-    desktop-file-utils appstream dpkg-dev file imagemagick
+    desktop-file-utils appstream dpkg-dev file imagemagick lintian man-db
+    openbox clang-format
 )
 
 missing=()

@@ -10,7 +10,8 @@ bash "$root/scripts/check-format.sh"
 ctest --test-dir "$build" --output-on-failure --timeout 600
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer by the
-# same configure step plus the "asan" preset's flags. Address and leak reports go to files,
+# same configure step plus the "asan" preset's flags. Tests labelled nosan cannot run
+# instrumented and are left out. Address and leak reports go to files,
 # and undefined behaviour is looked for in the tests' output, so that a report from a child
 # process whose exit status a test does not look at still fails the run.
 asan_build=${VANTREL_ASAN_BUILD_DIR:-"$root/build-asan"}
@@ -22,7 +23,7 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_retur
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
-ctest --test-dir "$asan_build" --output-on-failure --timeout 900 || status=1
+ctest --test-dir "$asan_build" --output-on-failure --timeout 900 --label-exclude nosan || status=1
 if compgen -G "$reports/*" >/dev/null; then
     cat "$reports"/*
     echo "sanitizer reports above (in $reports)" >&2

@@ -1,8 +1,8 @@
 #include "poker.h"
 
-#include "strtoint.h"
-
+#include "cardfolder.h"
 #include "picture.h"
+#include "strtoint.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -57,8 +57,8 @@ void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& i
     const THandCard& Slot = Hands[size_t(h)][size_t(c)];
     TCardImage* Image = imCards[size_t(h)][size_t(c)];
     const int32_t Number = Slot.FaceUp ? CardNumber(TCard{Slot.Suit, Slot.Value}) : BackNumber;
-    const QString Path =
-        QDir::toNativeSeparators("cmagedeck/" + QString::fromStdString(PictureFileName(Number)));
+    const QString Path = QDir::toNativeSeparators(CardFolder() + "/" +
+                                                  QString::fromStdString(PictureFileName(Number)));
     QString Error;
     std::optional<QPixmap> Picture = ReadPicture(Path, Error);
     if (!Picture) {
