@@ -2,15 +2,21 @@
 # Makes docs/screenshot.png for the README: plays the start of a round of the built game
 # under Xvfb with real clicks and keys and saves the game's window. Builds nothing.
 # Usage: scripts/screenshot.sh [GAME]   (default build/vantrel)
+# With SCALE=2 the game runs at scale 2, as on a high-density screen: docs/screenshot@2x.png.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 game=$(realpath "${1:-$root/build/vantrel}")
-out=$root/docs/screenshot.png
+scale=${SCALE:-1}
+case $scale in
+1) out=$root/docs/screenshot.png screen=1280x1024 ;;
+2) out=$root/docs/screenshot@2x.png screen=2560x2048 ;;
+*) echo "screenshot.sh: SCALE is 1 or 2" >&2 && exit 2 ;;
+esac
 
 if [ -z "${VANTREL_SCREENSHOT_X:-}" ]; then
     exec timeout --kill-after=10 120 env VANTREL_SCREENSHOT_X=1 \
-        xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$game"
+        xvfb-run -a -s "-screen 0 ${screen}x24" bash "$0" "$game"
 fi
 
 work=$(mktemp -d)
@@ -46,14 +52,14 @@ settle() {
     poll 10 settled || fail "the window does not settle"
 }
 # click X Y: a left click at client coordinates below the menu bar.
-click() { xdotool mousemove --window "$win" "$1" $((menubar + $2)) click 1; }
+click() { xdotool mousemove --window "$win" $((scale * $1)) $((menubar + scale * $2)) click 1; }
 
 # The game reads cmagedeck/ from its working directory: the build folder.
-(cd "$(dirname "$game")" && exec "$game") &
+(cd "$(dirname "$game")" && exec env QT_SCALE_FACTOR="$scale" "$game") &
 pid=$!
 poll 20 game_window || fail "no window titled Vantrel"
 height=$(xwininfo -id "$win" | awk '/^ *Height:/ {print $2}')
-menubar=$((height - 680))
+menubar=$((height - 680 * scale))
 settle
 
 click 818 653 # Deal
@@ -71,7 +77,7 @@ for card in "0 1" "0 3" "2 0" "3 4"; do
     click $((8 + 88 * column + 35)) $((tops[hand] + 48))
 done
 # Park the pointer on the title so no hover highlight shows.
-xdotool mousemove --window "$win" 300 $((menubar + 40))
+xdotool mousemove --window "$win" $((scale * 300)) $((menubar + scale * 40))
 settle
 
 mkdir -p "$(dirname "$out")"
