@@ -1,6 +1,5 @@
 #include "help.h"
 #include "onscreen.h"
-#include "ui_help.h"
 
 #include <QFile>
 #include <QFont>
@@ -45,17 +44,10 @@ QString HelpText() {
 
 } // namespace
 
-TfHelp::TfHelp(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TfHelp>()) {
-    // The resource sits in a static library, where nothing else pulls it in.
-    static const bool ResourceLoaded = [] {
-        Q_INIT_RESOURCE(help);
-        return true;
-    }();
-    Q_UNUSED(ResourceLoaded);
-
+TfHelp::TfHelp(QWidget* Parent) : QWidget(Parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    ui->setupUi(this);
+    setupUi(this);
     // The form file gives a top-level window its size only.
     move(391, 241);
     new TOnScreen(this);
@@ -70,15 +62,13 @@ TfHelp::TfHelp(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TfHel
     QFont LabelFont = WindowFont;
     LabelFont.setBold(true);
     LabelFont.setPixelSize(20);
-    ui->Label1->setFont(LabelFont);
+    Label1->setFont(LabelFont);
 
-    ui->Memo1->setFont(MemoFont());
-    ui->Memo1->setPlainText(HelpText());
+    Memo1->setFont(MemoFont());
+    Memo1->setPlainText(HelpText());
 
-    connect(ui->btClose, &QPushButton::clicked, this, &TfHelp::btCloseClick);
+    connect(btClose, &QPushButton::clicked, this, &TfHelp::btCloseClick);
 }
-
-TfHelp::~TfHelp() = default;
 
 void TfHelp::btCloseClick() {
     close();

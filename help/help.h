@@ -1,26 +1,19 @@
 #pragma once
 
+#include "ui_help.h"
+
 #include <QString>
 #include <QWidget>
 
-#include <memory>
-
-namespace Ui {
-class TfHelp;
-}
-
-class TfHelp : public QWidget {
+// As TfPoker: the form's controls are the window's own members (btClose, Memo1).
+class TfHelp : public QWidget, public Ui::TfHelp {
     Q_OBJECT
 
 public:
-    explicit TfHelp(QWidget* parent = nullptr);
-    ~TfHelp() override;
+    explicit TfHelp(QWidget* Parent = nullptr);
 
 public slots:
     void btCloseClick();
-
-private:
-    std::unique_ptr<Ui::TfHelp> ui;
 };
 
 // The program-wide help window, set by the program's start-up.

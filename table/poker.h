@@ -42,6 +42,8 @@ QString CardImageName(TCard Card);
 void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& imCards);
 void CardClick(const TBorderGroup& shBorders, int32_t h, int32_t c);
 
+// Built from its form by inheriting the generated class, so the controls are the window's own
+// members under the form's names (btAction, edBet0).
 class TfPoker : public QMainWindow, public Ui::TfPoker {
     Q_OBJECT
 
