@@ -131,8 +131,12 @@ void TestEvaluation::handStaysEvalCardsSorted() {
     TFiveCards EvalCards = Hand("T0 T0 T0 T0 T0");
     QCOMPARE(EvaluateHand(Cards, EvalCards), std::string("Nothing"));
     QVERIFY(Cards == Before);
-    // Sorted by value; equal values keep their order (suit is no sort key).
+    // Sorted by value; suit is no sort key.
     QVERIFY(EvalCards == Hand("20 23 72 K1 A3"));
+    // An exchange sort, not a stable one: equal values are never exchanged with each other,
+    // but a third card can pass them and leave them the other way round.
+    QCOMPARE(EvaluateHand(Hand("50 51 30 K0 A0"), EvalCards), std::string("Nothing"));
+    QVERIFY(EvalCards == Hand("30 51 50 K0 A0"));
 }
 
 void TestEvaluation::checksLookOnlyForTheirOwnPattern() {
