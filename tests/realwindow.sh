@@ -132,6 +132,23 @@ echo "Deal: all 25 slots show the card back"
 no_other_window || fail "a second window appeared with the pictures present"
 exit_through_menu
 
+echo "== the card back a FIFO"
+mkdir -p "$work/fifo/cmagedeck"
+cp "$deck"/*.png "$work/fifo/cmagedeck/"
+rm "$work/fifo/cmagedeck/155.png"
+mkfifo "$work/fifo/cmagedeck/155.png"
+start_game "$work/fifo"
+click_deal
+# Opening a FIFO would wait for a writer for good; the game must refuse it at once.
+poll 10 other_window || fail "no error box after Deal with a FIFO for the back"
+xdotool windowfocus --sync "$other" key Return
+poll 5 eval '! visible_windows | grep -qx "$other"' || fail "Return did not close the box"
+no_other_window || fail "more than one box for the FIFO"
+kill -0 "$pid" 2>/dev/null || fail "the game ended after the FIFO's box"
+all_slots "$work/empty.png" 0 0 || fail "the table is not empty after the refused deal"
+echo "Deal with a FIFO: one box at once, the table empty, the game running"
+exit_through_menu
+
 echo "== without the pictures"
 mkdir "$work/without"
 start_game "$work/without"
