@@ -149,6 +149,34 @@ all_slots "$work/empty.png" 0 0 || fail "the table is not empty after the refuse
 echo "Deal with a FIFO: one box at once, the table empty, the game running"
 exit_through_menu
 
+echo "== no face pictures, only the back"
+mkdir -p "$work/backonly/cmagedeck"
+cp "$deck/155.png" "$work/backonly/cmagedeck/"
+start_game "$work/backonly"
+# one_box WHAT: exactly one box comes up, and Return closes it.
+one_box() {
+    poll 10 other_window || fail "no error box at $1"
+    xdotool windowfocus --sync "$other" key Return
+    poll 5 eval '! visible_windows | grep -qx "$other"' || fail "Return did not close the box at $1"
+    sleep 0.3
+    no_other_window || fail "more than one box at $1"
+}
+click_deal
+poll 10 all_slots "$work/back.png" 5% 30 || fail "no card backs after Deal"
+xdotool type --delay 40 1
+for _ in 1 2 3 4; do xdotool key Tab type --delay 40 1; done
+click_deal # Bet: the faces cannot be read, the round goes on
+one_box Bet
+poll 5 all_slots "$work/empty.png" 0 0 || fail "slots not left empty after Bet"
+click_deal # Hit: nothing kept, every replacement unreadable, the round is settled
+one_box Hit
+poll 5 all_slots "$work/empty.png" 0 0 || fail "slots not left empty after Hit"
+click_deal # Deal again: the round went all the way round
+poll 10 all_slots "$work/back.png" 5% 30 || fail "the round did not come back to Deal"
+no_other_window || fail "a box at the next Deal"
+echo "Bet and Hit without face pictures: one box each, empty slots, the round completes"
+exit_through_menu
+
 echo "== without the pictures"
 mkdir "$work/without"
 start_game "$work/without"
