@@ -12,39 +12,45 @@
 
 namespace {
 
-int32_t CategoryOf(const std::string& Name) {
-    for (int32_t c = 0; c < CategoryCount; ++c) {
-        if (CategoryName(c) == Name) {
-            return c;
-        }
-    }
-    return -1;
-}
-
 int32_t Evaluated(const TFiveCards& Hand) {
     TFiveCards EvalCards{};
     return CategoryOf(EvaluateHand(Hand, EvalCards));
 }
 
-TDeal DealOf(const QString& Text) {
+// Card types of the text, which must be cards; a bad row stops the whole run.
+std::vector<int32_t> TypesOf(const QString& Text) {
     const auto Cards = ParseCards(Text.toStdString());
-    TDeal Deal{};
-    for (size_t i = 0; Cards && i < 5 && i < Cards->size(); ++i) {
-        Deal[i] = CardType((*Cards)[i]);
+    if (!Cards) {
+        qFatal("not cards: '%s'", qPrintable(Text));
     }
+    std::vector<int32_t> Types;
+    for (const TCard& Card : *Cards) {
+        Types.push_back(CardType(Card));
+    }
+    return Types;
+}
+
+TDeal DealOf(const QString& Text) {
+    const auto Types = TypesOf(Text);
+    if (Types.size() != 5) {
+        qFatal("not five cards: '%s'", qPrintable(Text));
+    }
+    TDeal Deal{};
+    std::copy(Types.begin(), Types.end(), Deal.begin());
     return Deal;
 }
 
 uint32_t MaskOf(const TDeal& Deal, const QString& Held) {
-    const auto Cards = ParseCards(Held.toStdString());
     uint32_t Mask = 0;
-    for (const TCard& Card : *Cards) {
-        for (size_t i = 0; i < 5; ++i) {
-            if (Deal[i] == CardType(Card) && (Mask & (1u << i)) == 0) {
-                Mask |= 1u << i;
-                break;
-            }
+    for (const int32_t Type : TypesOf(Held)) {
+        size_t i = 0;
+        while (i < 5 && (Deal[i] != Type || (Mask & (1u << i)) != 0)) {
+            ++i;
         }
+        if (i == 5) {
+            qFatal("'%s' is not held in the deal", qPrintable(Held));
+        }
+        Mask |= 1u << i;
     }
     return Mask;
 }
@@ -98,7 +104,7 @@ int64_t BruteForcePaySum(const TDeal& Deal, uint32_t Mask, int32_t Packs, TRules
             }
             std::sort(Ranks.begin(), Ranks.end());
             if (Rules == TRules::Standard && OneSuit && Ranks == std::array{2, 3, 4, 5, 14}) {
-                Category = CatStraightFlush;
+                Category = CategoryOf("Straight Flush");
             }
             Sum += CategoryPay(Category);
             return;
@@ -154,10 +160,12 @@ void TestOdds::lookupMatchesEvaluateHand() {
             ++(Twin ? WithTwin : OnePack);
             const int32_t Expected = Evaluated(Hand);
             const bool SuitedWheel = Deal[0] / 4 == 0 && Deal[1] / 4 == 1 && Deal[2] / 4 == 2 &&
-                                     Deal[3] / 4 == 3 && Deal[4] / 4 == 12 && Expected == CatFlush;
+                                     Deal[3] / 4 == 3 && Deal[4] / 4 == 12 &&
+                                     Expected == CategoryOf("Flush");
             Wheels += SuitedWheel ? 1 : 0;
             Mismatches += Game.Category(Hand) != Expected ? 1 : 0;
-            Mismatches += Standard.Category(Hand) != (SuitedWheel ? CatStraightFlush : Expected);
+            Mismatches +=
+                Standard.Category(Hand) != (SuitedWheel ? CategoryOf("Straight Flush") : Expected);
             return;
         }
         for (int32_t t = From; t < 52; ++t) {
@@ -185,14 +193,14 @@ void TestOdds::census_data() {
     QTest::newRow("one pack, game")
         << 1 << false << QList<qint64>{4, 32, 624, 3744, 5112, 10200, 54912, 123552, 337920};
     // Two packs, each card twice: 4 * 2^5 royals; 8 * 4 * 2^5 straight flushes; quads
-    // 13 * C(8,4) * 12 * 8; full houses 13 * 12 * C(8,3) * C(8,2); flushes of five ranks
-    // 4 * (C(13,5) - 9) * 2^5, with one twin 4 * 13 * C(12,3) * 2^3, with two 4 * C(13,2) * 11 * 2;
-    // straights 10 * (8^5 - 4 * 2^5); trips 13 * C(8,3) * C(12,2) * 8^2; two pair
-    // C(13,2) * 28^2 * 11 * 8 less the suited ones; jacks or better 4 * 28 * C(12,3) * 8^3
-    // less the suited ones, 16 * C(12,3) * 2^3.
+    // 13 * C(8,4) * 12 * 8 and five of one value 13 * C(8,5); full houses 13 * 12 * C(8,3) *
+    // C(8,2); flushes of five ranks 4 * (C(13,5) - 9) * 2^5, with one twin 4 * 13 * C(12,3) * 2^3,
+    // with two 4 * C(13,2) * 11 * 2; straights 10 * (8^5 - 4 * 2^5); trips 13 * C(8,3) * C(12,2) *
+    // 8^2; two pair C(13,2) * 28^2 * 11 * 8 less the suited ones; jacks or better 4 * 28 * C(12,3)
+    // * 8^3 less the suited ones, 16 * C(12,3) * 2^3.
     QTest::newRow("two packs, game")
         << 2 << false
-        << QList<qint64>{128, 1024, 87360, 244608, 261968, 326400, 3075072, 5374512, 12587520};
+        << QList<qint64>{128, 1024, 88088, 244608, 261968, 326400, 3075072, 5374512, 12587520};
 }
 
 void TestOdds::census() {
@@ -202,9 +210,9 @@ void TestOdds::census() {
     const TRules Rules = standard ? TRules::Standard : TRules::Game;
     TCounts Expected{};
     Expected[CatNothing] = Choose(52 * packs, 5);
-    for (int32_t c = CatRoyalFlush; c >= CatPair; --c) {
-        Expected[static_cast<size_t>(c)] = counts[CatRoyalFlush - c];
-        Expected[CatNothing] -= counts[CatRoyalFlush - c];
+    for (int32_t c = CategoryCount - 1; c > CatNothing; --c) {
+        Expected[static_cast<size_t>(c)] = counts[CategoryCount - 1 - c];
+        Expected[CatNothing] -= counts[CategoryCount - 1 - c];
     }
     QVERIFY(Census(packs, Rules) == Expected);
     // The table's hands containing nothing, and the deal classes by weight, count all deals.
