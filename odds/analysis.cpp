@@ -43,18 +43,20 @@ template <typename TVisit> void ForEachMultiset(size_t Size, int32_t Packs, TVis
     Fill(Fill, 0);
 }
 
-// Physical hands that contain Held (its card types, any order), by category.
-TCounts CountsContaining(const std::vector<int32_t>& Held, int32_t Packs,
+// Physical hands from the pool that contain Held (its card types, any order), by category.
+TCounts CountsContaining(const std::vector<int32_t>& Held, const TPool& Pool,
                          const TCategoryLookup& Lookup) {
-    std::array<int32_t, 13> HeldOfRank{};
-    std::array<int32_t, 52> HeldOfType{};
+    TPool Rest = Pool;
     int32_t Suit = Held.empty() ? -1 : Held[0] % 4;
     for (const int32_t t : Held) {
-        ++HeldOfRank[static_cast<size_t>(t / 4)];
-        ++HeldOfType[static_cast<size_t>(t)];
+        --Rest[static_cast<size_t>(t)];
         if (t % 4 != Suit) {
             Suit = -2; // mixed: no flush can come
         }
+    }
+    std::array<int32_t, 13> RestOfRank{};
+    for (size_t t = 0; t < 52; ++t) {
+        RestOfRank[t / 4] += Rest[t];
     }
     const size_t Drawn = 5 - Held.size();
     TCounts Counts{};
@@ -69,7 +71,7 @@ TCounts CountsContaining(const std::vector<int32_t>& Held, int32_t Packs,
             return;
         }
         int64_t All = 1;
-        int64_t OneSuit = Suit == -2 ? 0 : 1;
+        std::array<int64_t, 4> OfSuit{1, 1, 1, 1}; // all of the drawn cards of that suit
         for (size_t i = 0; i < Drawn;) {
             size_t j = i;
             while (j < Drawn && Ranks[j] == Ranks[i]) {
@@ -77,20 +79,18 @@ TCounts CountsContaining(const std::vector<int32_t>& Held, int32_t Packs,
             }
             const auto r = static_cast<size_t>(Ranks[i]);
             const auto Same = static_cast<int64_t>(j - i);
-            All *= Choose(4 * Packs - HeldOfRank[r], Same);
-            if (Suit >= 0) {
-                OneSuit *= Choose(Packs - HeldOfType[r * 4 + static_cast<size_t>(Suit)], Same);
-            } else if (Suit == -1) {
-                OneSuit *= Choose(Packs, Same);
+            All *= Choose(RestOfRank[r], Same);
+            for (size_t s = 0; s < 4; ++s) {
+                OfSuit[s] *= Choose(Rest[r * 4 + s], Same);
             }
             i = j;
         }
         if (All == 0) {
             return;
         }
-        if (Suit == -1) {
-            OneSuit *= 4;
-        }
+        const int64_t OneSuit = Suit == -2   ? 0
+                                : Suit == -1 ? OfSuit[0] + OfSuit[1] + OfSuit[2] + OfSuit[3]
+                                             : OfSuit[static_cast<size_t>(Suit)];
         TRanks Hand{};
         for (size_t i = 0; i < 5; ++i) {
             Hand[i] = i < Drawn ? Ranks[i] : Held[i - Drawn] / 4;
@@ -116,13 +116,23 @@ int64_t Choose(int64_t N, int64_t K) {
     return Result;
 }
 
+TPool FullPool(int32_t Packs) {
+    TPool Pool;
+    Pool.fill(Packs);
+    return Pool;
+}
+
+int32_t PoolSize(const TPool& Pool) {
+    return std::accumulate(Pool.begin(), Pool.end(), 0);
+}
+
 bool HoldBefore(const THold& A, const THold& B) {
     const TInt128 Left = TInt128(A.PaySum) * B.Draws;
     const TInt128 Right = TInt128(B.PaySum) * A.Draws;
     return Left != Right ? Left > Right : A.Mask < B.Mask;
 }
 
-std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Packs) {
+std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Left) {
     // Hands kept from the deal are those containing the held cards minus those that also
     // contain a discarded one: the superset Moebius transform over the five positions.
     TSubsetCounts Finals = Counts;
@@ -140,7 +150,7 @@ std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Pack
         THold& Hold = Holds[m];
         Hold.Mask = m;
         Hold.Finals = Finals[m];
-        Hold.Draws = Choose(CardsLeft(Packs), 5 - std::popcount(m));
+        Hold.Draws = Choose(Left, 5 - std::popcount(m));
         for (size_t c = 0; c < CategoryCount; ++c) {
             Hold.PaySum += Finals[m][c] * CategoryPay(static_cast<int32_t>(c));
         }
@@ -148,7 +158,8 @@ std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Pack
     return Holds;
 }
 
-TSubsetCounts SubsetCountsByRanks(const TDeal& Deal, int32_t Packs, const TCategoryLookup& Lookup) {
+TSubsetCounts SubsetCountsByRanks(const TDeal& Deal, const TPool& Pool,
+                                  const TCategoryLookup& Lookup) {
     TSubsetCounts Counts{};
     std::vector<int32_t> Held;
     for (uint32_t m = 0; m < 32; ++m) {
@@ -158,20 +169,20 @@ TSubsetCounts SubsetCountsByRanks(const TDeal& Deal, int32_t Packs, const TCateg
                 Held.push_back(Deal[i]);
             }
         }
-        Counts[m] = CountsContaining(Held, Packs, Lookup);
+        Counts[m] = CountsContaining(Held, Pool, Lookup);
     }
     return Counts;
 }
 
-std::array<THold, 32> AnalyzeDeal(const TDeal& Deal, int32_t Packs, TRules Rules) {
-    const TCategoryLookup Lookup(Rules);
-    auto Holds = HoldsFromSubsets(SubsetCountsByRanks(Deal, Packs, Lookup), Packs);
+std::array<THold, 32> AnalyzeDeal(const TDeal& Deal, const TPool& Pool,
+                                  const TCategoryLookup& Lookup) {
+    auto Holds = HoldsFromSubsets(SubsetCountsByRanks(Deal, Pool, Lookup), PoolSize(Pool) - 5);
     std::sort(Holds.begin(), Holds.end(), HoldBefore);
     return Holds;
 }
 
 TCounts Census(int32_t Packs, TRules Rules) {
-    return CountsContaining({}, Packs, TCategoryLookup(Rules));
+    return CountsContaining({}, FullPool(Packs), TCategoryLookup(Rules));
 }
 
 std::vector<TDealClass> DealClasses(int32_t Packs) {
