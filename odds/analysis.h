@@ -74,16 +74,18 @@ struct TGameResult {
 };
 
 // For every multiset of up to four card types with at most Packs copies of each, how many
-// physical 5-card hands contain it, by category.
+// physical 5-card hands contain it, by category. Built and used on Threads threads; every
+// sum is of integers, so the results do not depend on the count.
 class TOddsTable {
 public:
-    TOddsTable(int32_t Packs, TRules Rules);
+    TOddsTable(int32_t Packs, TRules Rules, int32_t Threads);
 
     TSubsetCounts SubsetCounts(const TDeal& SortedDeal) const;
     TCounts AllHands() const;
     // The hold with the highest expected pay, the lower mask on a tie, as in HoldBefore.
     THold BestHold(const TDeal& SortedDeal) const;
-    // The whole game, each deal played by its best hold.
+    // The whole game, each deal played by its best hold. Progress is called on the calling
+    // thread only.
     TGameResult Game(const TProgress& Progress) const;
 
 private:
@@ -91,8 +93,11 @@ private:
 
     std::array<uint32_t, 32> Slots(const TDeal& SortedDeal) const;
     int32_t DealCategory(const TDeal& SortedDeal) const;
+    void AddFifthCards();
+    void SumDown(size_t Size);
 
     int32_t FPacks;
+    int32_t FThreads;
     TCategoryLookup FLookup;
     std::array<std::vector<TEntry>, 5> FContaining; // by the size of the contained multiset
     std::array<std::vector<int64_t>, 5> FPaySum;    // the pays of those hands added up

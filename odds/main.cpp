@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -26,7 +27,7 @@ std::string UsageText() {
     return R"(Usage:
   vantrel-odds hand "J0 J1 42 93 K3" [--seen "CARDS"] [--packs 1|2] [--rules game|standard]
   vantrel-odds table "HAND" "HAND" ... [--packs 1|2] [--rules game|standard]
-  vantrel-odds game [--packs 1|2] [--rules game|standard]
+  vantrel-odds game [--packs 1|2] [--rules game|standard] [--threads N]
   vantrel-odds census [--packs 1|2] [--rules game|standard]
   vantrel-odds --help | --version
 
@@ -52,6 +53,7 @@ with the ace as 1; the pictures of each suit number are
   --seen "CARDS"       (hand) cards known not to be in the rest of the deck: the other
                        hands of the round and, for a player who keeps count, every card
                        drawn since the last shuffle; may be given more than once
+  --threads N          (game) threads to use, 1 to 1024; default: one per processor
   -h, --help           this text
   --version            the version
 
@@ -69,6 +71,7 @@ struct TOptions {
     std::vector<std::string> Seen;
     int32_t Packs = 1;
     TRules Rules = TRules::Game;
+    int32_t Threads = 0; // 0: one per processor
 };
 
 struct TUsageError {
@@ -187,7 +190,7 @@ TOptions ParseOptions(int argc, char** argv) {
             Value = Arg.substr(Eq + 1);
             Arg.resize(Eq);
         }
-        if (Arg == "--packs" || Arg == "--rules" || Arg == "--seen") {
+        if (Arg == "--packs" || Arg == "--rules" || Arg == "--seen" || Arg == "--threads") {
             if (!Value) {
                 if (i + 1 == argc) {
                     throw TUsageError{Arg + " needs a value"};
@@ -200,6 +203,10 @@ TOptions ParseOptions(int argc, char** argv) {
                 Options.Rules = *Value == "game" ? TRules::Game : TRules::Standard;
             } else if (Arg == "--seen" && !Value->empty()) {
                 Options.Seen.push_back(*Value);
+            } else if (Arg == "--threads" && !Value->empty() && Value->size() <= 4 &&
+                       Value->find_first_not_of("0123456789") == std::string::npos &&
+                       std::stoi(*Value) >= 1 && std::stoi(*Value) <= 1024) {
+                Options.Threads = std::stoi(*Value);
             } else {
                 throw TUsageError{"bad value '" + Shown(*Value) + "' for " + Arg};
             }
@@ -221,6 +228,9 @@ TOptions ParseOptions(int argc, char** argv) {
     }
     if (!Options.Seen.empty() && Command != "hand") {
         throw TUsageError{"--seen is for the hand command"};
+    }
+    if (Options.Threads != 0 && Command != "game") {
+        throw TUsageError{"--threads is for the game command"};
     }
     return Options;
 }
@@ -422,7 +432,11 @@ private:
 
 void RunGame(const TOptions& Options, std::ostream& Out) {
     TProgressBar Bar; // the clock starts before the table is built
-    const TOddsTable Table(Options.Packs, Options.Rules);
+    const int32_t Threads =
+        Options.Threads != 0
+            ? Options.Threads
+            : std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
+    const TOddsTable Table(Options.Packs, Options.Rules, Threads);
     const TGameResult Game =
         Table.Game([&Bar](uint64_t Done, uint64_t Total) { Bar(Done, Total); });
     const TUInt128 All = static_cast<TUInt128>(Game.Deals) * static_cast<uint64_t>(Game.Scale);

@@ -199,6 +199,7 @@ private slots:
     void version();
     void writeErrors_data();
     void writeErrors();
+    void threadCountsAgree();
 };
 
 void TestOdds::lookupMatchesEvaluateHand() {
@@ -280,7 +281,7 @@ void TestOdds::census() {
     }
     QVERIFY(Census(packs, Rules) == Expected);
     // The table's hands containing nothing, and the deal classes by weight, count all deals.
-    QVERIFY(TOddsTable(packs, Rules).AllHands() == Expected);
+    QVERIFY(TOddsTable(packs, Rules, 4).AllHands() == Expected);
     int64_t Weights = 0;
     QVERIFY(CensusOfClasses(packs, TCategoryLookup(Rules), Weights) == Expected);
     QCOMPARE(Weights, Choose(52 * packs, 5));
@@ -401,7 +402,7 @@ void TestOdds::tableMatchesCountingByRank() {
     std::mt19937 Random(20240611);
     for (const int32_t Packs : {1, 2}) {
         for (const TRules Rules : {TRules::Game, TRules::Standard}) {
-            const TOddsTable Table(Packs, Rules);
+            const TOddsTable Table(Packs, Rules, 3);
             const TCategoryLookup Lookup(Rules);
             std::vector<int32_t> Pack;
             for (int32_t Type = 0; Type < 52 * Packs; ++Type) {
@@ -451,13 +452,13 @@ void TestOdds::wholeGame() {
         // Every deal's draws are counted, each once.
         return Finals == All ? static_cast<int64_t>((Paid * 20000000 + All) / (All * 2)) : -1;
     };
-    const TGameResult Standard = TOddsTable(1, TRules::Standard).Game({});
+    const TGameResult Standard = TOddsTable(1, TRules::Standard, 4).Game({});
     QCOMPARE(Standard.Deals, Choose(52, 5));
     QCOMPARE(Standard.Classes, 134459); // the classes of 5-card deals under renaming of suits
     // The published return of the 9/6 table under optimal play, 99.5439%.
     QCOMPARE(Return(Standard), 9954390);
     // The suited wheel paying as a flush only takes return away.
-    const int64_t Game = Return(TOddsTable(1, TRules::Game).Game({}));
+    const int64_t Game = Return(TOddsTable(1, TRules::Game, 4).Game({}));
     QVERIFY(Game > 0 && Game < 9954390);
 }
 
@@ -597,8 +598,12 @@ void TestOdds::commandLine_data() {
     QTest::newRow("a C1 control escaped, a letter kept")
         << QStringList{"deal\u009b" + QString::fromLatin1("\xe9")} << 2
         << "unknown command 'deal\\xc2\\x9b\u00e9'";
+    QTest::newRow("threads outside game")
+        << QStringList{"hand", Hand, "--threads", "2"} << 2 << "--threads is for the game command";
     QTest::newRow("seen outside hand")
         << QStringList{"census", "--seen", "A0"} << 2 << "--seen is for the hand command";
+    QTest::newRow("no threads") << QStringList{"game", "--threads", "0"} << 2
+                                << "bad value '0' for --threads";
     QTest::newRow("bad packs") << QStringList{"game", "--packs", "3"} << 2
                                << "bad value '3' for --packs";
     QTest::newRow("bad rules") << QStringList{"game", "--rules=jacks"} << 2
@@ -688,6 +693,16 @@ void TestOdds::writeErrors() {
     const TRun Run = Finish(Process);
     QCOMPARE(Run.Status, 1);
     QVERIFY2(Run.Err.contains(message), qPrintable(Run.Err));
+}
+
+void TestOdds::threadCountsAgree() {
+    // Integer sums: the same bytes whatever the split.
+    const TRun One = RunOdds({"game", "--packs", "2", "--threads", "1"});
+    const TRun Three = RunOdds({"game", "--packs", "2", "--threads", "3"});
+    QCOMPARE(One.Status, 0);
+    QCOMPARE(Three.Status, 0);
+    QVERIFY(One.Out.contains("Return: "));
+    QCOMPARE(Three.Out, One.Out);
 }
 
 QTEST_APPLESS_MAIN(TestOdds)
