@@ -316,23 +316,19 @@ TOddsTable::TOddsTable(int32_t Packs, TRules Rules, int32_t Threads)
     : FPacks(Packs), FThreads(std::max(Threads, 1)), FLookup(Rules) {
     for (size_t k = 0; k < 5; ++k) {
         FContaining[k].assign(SlotCount(k), TEntry{});
+        FPaySum[k].assign(SlotCount(k), 0);
     }
     AddFifthCards();
     for (size_t k = 4; k > 0; --k) {
         SumDown(k);
     }
-    for (size_t k = 0; k < 5; ++k) {
-        FPaySum[k].resize(FContaining[k].size());
-        const size_t Chunk = 4096;
-        ParallelFor((FPaySum[k].size() + Chunk - 1) / Chunk, FThreads, [&](size_t, size_t Item) {
-            const size_t End = std::min(FPaySum[k].size(), (Item + 1) * Chunk);
-            for (size_t i = Item * Chunk; i < End; ++i) {
-                for (size_t c = 0; c < CategoryCount; ++c) {
-                    FPaySum[k][i] +=
-                        int64_t{FContaining[k][i][c]} * CategoryPay(static_cast<int32_t>(c));
-                }
-            }
-        });
+}
+
+void TOddsTable::SumPays(size_t Size, uint32_t Slot) {
+    int64_t& Pays = FPaySum[Size][Slot];
+    const TEntry& Entry = FContaining[Size][Slot];
+    for (size_t c = 0; c < CategoryCount; ++c) {
+        Pays += int64_t{Entry[c]} * CategoryPay(static_cast<int32_t>(c));
     }
 }
 
@@ -385,6 +381,7 @@ void TOddsTable::AddFifthCards() {
                 Entry[Row[r][1]] += SameSuit;
                 Entry[Row[r][0]] += All - SameSuit;
             }
+            SumPays(4, Self);
         });
     });
 }
@@ -428,6 +425,7 @@ void TOddsTable::SumDown(size_t Size) {
             for (size_t c = 0; c < CategoryCount; ++c) {
                 Target[c] = static_cast<uint32_t>(Sum[c] / (6 - Size));
             }
+            SumPays(Lower, Before[Lower]);
         });
     });
 }

@@ -95,6 +95,8 @@ private:
     int32_t DealCategory(const TDeal& SortedDeal) const;
     void AddFifthCards();
     void SumDown(size_t Size);
+    // Adds up the pays of an entry once its counts are final.
+    void SumPays(size_t Size, uint32_t Slot);
 
     int32_t FPacks;
     int32_t FThreads;
