@@ -11,6 +11,8 @@ __extension__ using TInt128 = __int128;
 
 // C(n, k) for the multiset index: n up to 56, k up to 5.
 constexpr auto IndexChoose = ChooseTable<uint32_t, 57>();
+// C(n, k) for the copies of a rank left in two packs at most.
+constexpr auto FewChoose = ChooseTable<int64_t, 9>();
 
 // Bits set, and the highest bit, of a five-bit mask: a table, as the build targets no
 // particular processor and the library call was a tenth of the game's time.
@@ -129,10 +131,10 @@ TCounts CountsContaining(const std::vector<int32_t>& Held, const TPool& Pool,
                 ++j;
             }
             const auto r = static_cast<size_t>(Ranks[i]);
-            const auto Same = static_cast<int64_t>(j - i);
-            All *= Choose(RestOfRank[r], Same);
+            const size_t Same = j - i;
+            All *= FewChoose[static_cast<size_t>(RestOfRank[r])][Same];
             for (size_t s = 0; s < 4; ++s) {
-                OfSuit[s] *= Choose(Rest[r * 4 + s], Same);
+                OfSuit[s] *= FewChoose[static_cast<size_t>(Rest[r * 4 + s])][Same];
             }
             i = j;
         }

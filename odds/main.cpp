@@ -379,14 +379,27 @@ void RunTable(const TOptions& Options, std::ostream& Out) {
         << "suggests another hold, that hold, its return here and how much less it is.\n\n";
     Out << Pad("Hand", 6) << Pad("Dealt", 16) << Pad("Hold", 16) << Pad("Expected return", 18, true)
         << "  Exact\n";
+    // The hands are independent: one thread each.
+    std::vector<std::array<THold, 32>> Seen(Count);
+    std::vector<uint32_t> FreshMasks(Count);
+    std::vector<std::thread> Workers;
     for (size_t h = 0; h < Count; ++h) {
-        TPool Pool = Rest;
-        for (const TCard& Card : Hands[h]) {
-            ++Pool[static_cast<size_t>(CardType(Card))];
-        }
-        const auto Holds = AnalyzeDeal(Deals[h], Pool, Lookup);
+        Workers.emplace_back([&, h] {
+            TPool Pool = Rest;
+            for (const TCard& Card : Hands[h]) {
+                ++Pool[static_cast<size_t>(CardType(Card))];
+            }
+            Seen[h] = AnalyzeDeal(Deals[h], Pool, Lookup);
+            FreshMasks[h] = AnalyzeDeal(Deals[h], Fresh, Lookup)[0].Mask;
+        });
+    }
+    for (std::thread& Worker : Workers) {
+        Worker.join();
+    }
+    for (size_t h = 0; h < Count; ++h) {
+        const auto& Holds = Seen[h];
         const THold& Best = Holds[0];
-        const uint32_t FreshMask = AnalyzeDeal(Deals[h], Fresh, Lookup)[0].Mask;
+        const uint32_t FreshMask = FreshMasks[h];
         Out << Pad(std::to_string(h + 1), 6) << Pad(CardsText(Deals[h], 31), 16)
             << Pad(CardsText(Deals[h], Best.Mask), 16) << Pad(Return(Best), 18, true) << "  "
             << Exact(Best) << "\n";
