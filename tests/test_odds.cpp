@@ -609,7 +609,7 @@ void TestOdds::commandLine_data() {
     QTest::newRow("bad rules") << QStringList{"game", "--rules=jacks"} << 2
                                << "bad value 'jacks' for --rules";
     QTest::newRow("unknown command") << QStringList{"deal"} << 2 << "unknown command 'deal'";
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "vantrel-odds table";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "vantrel-odds census";
     // The suit numbers are those of the picture files: suit 2 runs from 127 (its ace).
     QTest::newRow("help names the pictures")
         << QStringList{"hand", "-h"} << 0 << "2: 127.png (ace) to 139.png (king)";
