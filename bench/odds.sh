@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Times vantrel-odds from an existing build: a few hands, the whole one-pack game under both
-# rule sets, the two-pack game, and the census. Builds nothing.
-# Usage: bash bench/odds.sh [BUILD_DIR]   (default: the project's build folder)
+# Times vantrel-odds from an existing build: hands with and without seen cards, a table of
+# five hands, the whole game on every processor and on one, and the census. Each figure is
+# the median wall time of RUNS runs (default 11), process start included.
+# With REFERENCE (a git revision, built here into BUILD_DIR/odds-reference, or the path of
+# a vantrel-odds program), the game is also run alternately against that program and the
+# ratios of each round's pair are summarised.
+# Usage: [RUNS=N] [ROUNDS=N] [REFERENCE=REV|PROGRAM] bash bench/odds.sh [BUILD_DIR]
 set -euo pipefail
+export LC_ALL=C
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-"$root/build"}
+build=$(cd "${1:-"$root/build"}" && pwd)
 odds="$build/odds/vantrel-odds"
+runs=${RUNS:-11}
+rounds=${ROUNDS:-11}
 
 if [ ! -x "$odds" ]; then
     echo "no $odds: build the vantrel-odds target in $build first" >&2
@@ -16,33 +23,89 @@ if grep -q '^CMAKE_BUILD_TYPE:STRING=\(Debug\|\)$' "$build/CMakeCache.txt" 2>/de
     echo "warning: $build is not an optimised build; timings will be slow" >&2
 fi
 
-runs=(
-    "hand 'J0 J1 42 93 K3'"
-    "hand 'T0 J0 Q0 K0 23'"
-    "hand '20 51 83 J2 K0'"
-    "hand 'A0 A0 K0 Q0 J0' --packs 2"
-    "game --packs 1 --rules game"
-    "game --packs 1 --rules standard"
-    "game --packs 2 --rules game"
-    "census --packs 1"
-    "census --packs 2"
-)
+# Wall time of one run in ms; the output is thrown away.
+time_ms() {
+    local start=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1
+    local end=$EPOCHREALTIME
+    awk -v a="$start" -v b="$end" 'BEGIN {printf "%.2f\n", (b - a) * 1000}'
+}
 
-if command -v hyperfine >/dev/null; then
-    commands=()
-    for run in "${runs[@]}"; do
-        commands+=("$odds $run")
+median() {
+    sort -g | awk '{v[NR] = $1} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+
+# A five-hand deal from one shuffled pack, and one from two packs with a card twice.
+one=("61 J3 93 42 Q0" "43 20 63 52 A2" "60 40 J2 K0 T1" "K1 80 91 72 50" "71 Q3 92 90 A1")
+two=("61 J3 93 42 Q0" "43 20 63 52 A2" "60 40 J2 K0 T1" "K1 80 91 72 50" "71 Q3 92 90 J3")
+others="${one[*]:1}"
+
+runs_of() {
+    local label=$1
+    shift
+    local times=()
+    for ((i = 0; i < runs; i++)); do
+        times+=("$(time_ms "$@")")
     done
-    hyperfine --warmup 1 --min-runs 5 --style basic --output null "${commands[@]}"
-elif [ -x /usr/bin/time ]; then
-    # Without hyperfine: one run each, wall time and peak memory from GNU time.
-    for run in "${runs[@]}"; do
-        echo "vantrel-odds $run"
-        eval /usr/bin/time -f "'  %e s wall, %U s user, %M KiB peak'" "$odds" "$run" >/dev/null
-    done
+    printf '  %-52s %8.1f\n' "$label" "$(printf '%s\n' "${times[@]}" | median)"
+}
+
+echo "vantrel-odds in $build, $(nproc) processors; median of $runs runs, ms"
+"$odds" --version >/dev/null # a first run, not counted, so the program is in the page cache
+runs_of "hand 'J0 J1 42 93 K3'" "$odds" hand "J0 J1 42 93 K3"
+runs_of "hand 'A0 A0 K0 Q0 J0' --packs 2" "$odds" hand "A0 A0 K0 Q0 J0" --packs 2
+runs_of "hand '${one[0]}' --seen (the other four hands)" "$odds" hand "${one[0]}" --seen "$others"
+runs_of "  the same, --packs 2" "$odds" hand "${one[0]}" --seen "$others" --packs 2
+runs_of "table (five hands, one pack)" "$odds" table "${one[@]}"
+runs_of "table (five hands, two packs)" "$odds" table "${two[@]}" --packs 2
+runs_of "game --packs 1" "$odds" game --packs 1
+runs_of "game --packs 1 --threads 1" "$odds" game --packs 1 --threads 1
+runs_of "game --packs 1 --rules standard" "$odds" game --packs 1 --rules standard
+runs_of "game --packs 2" "$odds" game --packs 2
+runs_of "game --packs 2 --threads 1" "$odds" game --packs 2 --threads 1
+runs_of "census --packs 1" "$odds" census --packs 1
+runs_of "census --packs 2" "$odds" census --packs 2
+
+[ -n "${REFERENCE:-}" ] || exit 0
+
+if [ -x "$REFERENCE" ] && [ ! -d "$REFERENCE" ]; then
+    reference=$(cd "$(dirname "$REFERENCE")" && pwd)/$(basename "$REFERENCE")
 else
-    for run in "${runs[@]}"; do
-        echo "vantrel-odds $run"
-        eval time "$odds" "$run" >/dev/null
-    done
+    rev=$(git -C "$root" rev-parse --short "$REFERENCE^{commit}")
+    dir="$build/odds-reference/$rev"
+    if [ ! -x "$dir/build/odds/vantrel-odds" ]; then
+        echo "building vantrel-odds of $rev in $dir" >&2
+        rm -rf "$dir/src"
+        mkdir -p "$dir/src"
+        git -C "$root" archive "$rev" | tar -x -C "$dir/src"
+        cmake -S "$dir/src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DVANTREL_BUILD_TESTS=OFF >/dev/null
+        cmake --build "$dir/build" --target vantrel-odds >/dev/null
+    fi
+    reference="$dir/build/odds/vantrel-odds"
 fi
+
+echo
+echo "game against $reference: $rounds rounds, each running the reference, this build, and"
+echo "this build on one thread in turn; ratios are reference / this build within a round"
+for packs in 1 2; do
+    ref=() now=() single=() fast=() slow=()
+    for ((i = 0; i < rounds; i++)); do
+        r=$(time_ms "$reference" game --packs "$packs")
+        n=$(time_ms "$odds" game --packs "$packs")
+        s=$(time_ms "$odds" game --packs "$packs" --threads 1)
+        ref+=("$r") now+=("$n") single+=("$s")
+        fast+=("$(awk -v a="$r" -v b="$n" 'BEGIN {printf "%.3f\n", a / b}')")
+        slow+=("$(awk -v a="$r" -v b="$s" 'BEGIN {printf "%.3f\n", a / b}')")
+    done
+    summary() {
+        printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {
+            m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+            printf "median %.2f (lowest %.2f, highest %.2f)", m, v[1], v[NR]}'
+    }
+    printf '  game --packs %s: reference %.1f ms, this build %.1f ms, --threads 1 %.1f ms\n' \
+        "$packs" "$(printf '%s\n' "${ref[@]}" | median)" "$(printf '%s\n' "${now[@]}" | median)" \
+        "$(printf '%s\n' "${single[@]}" | median)"
+    echo "    ratio, all processors: $(summary "${fast[@]}")"
+    echo "    ratio, --threads 1:    $(summary "${slow[@]}")"
+done

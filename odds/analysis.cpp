@@ -1,8 +1,9 @@
 #include "analysis.h"
 
 #include <algorithm>
-#include <bit>
+#include <atomic>
 #include <numeric>
+#include <thread>
 
 namespace {
 
@@ -10,6 +11,25 @@ __extension__ using TInt128 = __int128;
 
 // C(n, k) for the multiset index: n up to 56, k up to 5.
 constexpr auto IndexChoose = ChooseTable<uint32_t, 57>();
+// C(n, k) for the copies of a rank left in two packs at most.
+constexpr auto FewChoose = ChooseTable<int64_t, 9>();
+
+// Bits set, and the highest bit, of a five-bit mask: a table, as the build targets no
+// particular processor and the library call was a tenth of the game's time.
+constexpr std::array<uint8_t, 32> MaskBits = [] {
+    std::array<uint8_t, 32> Bits{};
+    for (size_t m = 1; m < 32; ++m) {
+        Bits[m] = static_cast<uint8_t>(Bits[m >> 1] + (m & 1));
+    }
+    return Bits;
+}();
+constexpr std::array<uint8_t, 32> HighBit = [] {
+    std::array<uint8_t, 32> High{};
+    for (size_t m = 2; m < 32; ++m) {
+        High[m] = static_cast<uint8_t>(High[m >> 1] + 1);
+    }
+    return High;
+}();
 
 // A multiset t0 <= t1 <= ... of card types maps one to one to the set {t_i + i}, which the
 // combinatorial number system numbers densely: C(52 + k - 1, k) slots for size k.
@@ -21,40 +41,75 @@ size_t SlotCount(size_t Size) {
     return IndexChoose[51 + Size][Size];
 }
 
-// Visits every ascending multiset of Size card types with at most Packs copies of a type.
-template <typename TVisit> void ForEachMultiset(size_t Size, int32_t Packs, TVisit&& Visit) {
+// Runs Work(Thread, Item) for every Item below Count on up to Threads threads, numbered from
+// 0, the caller being 0; items are handed out one at a time.
+template <typename TWork> void ParallelFor(size_t Count, int32_t Threads, const TWork& Work) {
+    std::atomic<size_t> Next{0};
+    const auto Run = [&](size_t Thread) {
+        for (size_t Item = Next++; Item < Count; Item = Next++) {
+            Work(Thread, Item);
+        }
+    };
+    const size_t Used = std::min(static_cast<size_t>(std::max(Threads, 1)), Count);
+    std::vector<std::thread> Others;
+    for (size_t t = 1; t < Used; ++t) {
+        Others.emplace_back(Run, t);
+    }
+    Run(0);
+    for (std::thread& Other : Others) {
+        Other.join();
+    }
+}
+
+// The multisets of one size are split into items by their first two types, for the threads.
+size_t MultisetItems(size_t Size) {
+    return Size == 0 ? 1 : Size == 1 ? 52 : 52 * 52;
+}
+
+// Visits every ascending multiset of Size card types with at most Packs copies of a type that
+// starts as Item says.
+template <typename TVisit>
+void ForEachMultiset(size_t Size, int32_t Packs, size_t Item, TVisit&& Visit) {
     TDeal Types{};
+    const size_t Fixed = std::min<size_t>(Size, 2);
+    if (Fixed == 1) {
+        Types[0] = static_cast<int32_t>(Item);
+    } else if (Fixed == 2) {
+        Types[0] = static_cast<int32_t>(Item / 52);
+        Types[1] = static_cast<int32_t>(Item % 52);
+        if (Types[1] < Types[0] + (Packs == 1 ? 1 : 0)) {
+            return;
+        }
+    }
     const auto Fill = [&](auto& Self, size_t Position) -> void {
         if (Position == Size) {
             Visit(Types);
             return;
         }
-        int32_t From = 0;
-        if (Position > 0) {
-            const bool Full =
-                Packs == 1 || (Position >= 2 && Types[Position - 1] == Types[Position - 2]);
-            From = Types[Position - 1] + (Full ? 1 : 0);
-        }
-        for (int32_t t = From; t < 52; ++t) {
+        const bool Full =
+            Packs == 1 || (Position >= 2 && Types[Position - 1] == Types[Position - 2]);
+        for (int32_t t = Types[Position - 1] + (Full ? 1 : 0); t < 52; ++t) {
             Types[Position] = t;
             Self(Self, Position + 1);
         }
     };
-    Fill(Fill, 0);
+    Fill(Fill, Fixed);
 }
 
-// Physical hands that contain Held (its card types, any order), by category.
-TCounts CountsContaining(const std::vector<int32_t>& Held, int32_t Packs,
+// Physical hands from the pool that contain Held (its card types, any order), by category.
+TCounts CountsContaining(const std::vector<int32_t>& Held, const TPool& Pool,
                          const TCategoryLookup& Lookup) {
-    std::array<int32_t, 13> HeldOfRank{};
-    std::array<int32_t, 52> HeldOfType{};
+    TPool Rest = Pool;
     int32_t Suit = Held.empty() ? -1 : Held[0] % 4;
     for (const int32_t t : Held) {
-        ++HeldOfRank[static_cast<size_t>(t / 4)];
-        ++HeldOfType[static_cast<size_t>(t)];
+        --Rest[static_cast<size_t>(t)];
         if (t % 4 != Suit) {
             Suit = -2; // mixed: no flush can come
         }
+    }
+    std::array<int32_t, 13> RestOfRank{};
+    for (size_t t = 0; t < 52; ++t) {
+        RestOfRank[t / 4] += Rest[t];
     }
     const size_t Drawn = 5 - Held.size();
     TCounts Counts{};
@@ -69,28 +124,26 @@ TCounts CountsContaining(const std::vector<int32_t>& Held, int32_t Packs,
             return;
         }
         int64_t All = 1;
-        int64_t OneSuit = Suit == -2 ? 0 : 1;
+        std::array<int64_t, 4> OfSuit{1, 1, 1, 1}; // all of the drawn cards of that suit
         for (size_t i = 0; i < Drawn;) {
             size_t j = i;
             while (j < Drawn && Ranks[j] == Ranks[i]) {
                 ++j;
             }
             const auto r = static_cast<size_t>(Ranks[i]);
-            const auto Same = static_cast<int64_t>(j - i);
-            All *= Choose(4 * Packs - HeldOfRank[r], Same);
-            if (Suit >= 0) {
-                OneSuit *= Choose(Packs - HeldOfType[r * 4 + static_cast<size_t>(Suit)], Same);
-            } else if (Suit == -1) {
-                OneSuit *= Choose(Packs, Same);
+            const size_t Same = j - i;
+            All *= FewChoose[static_cast<size_t>(RestOfRank[r])][Same];
+            for (size_t s = 0; s < 4; ++s) {
+                OfSuit[s] *= FewChoose[static_cast<size_t>(Rest[r * 4 + s])][Same];
             }
             i = j;
         }
         if (All == 0) {
             return;
         }
-        if (Suit == -1) {
-            OneSuit *= 4;
-        }
+        const int64_t OneSuit = Suit == -2   ? 0
+                                : Suit == -1 ? OfSuit[0] + OfSuit[1] + OfSuit[2] + OfSuit[3]
+                                             : OfSuit[static_cast<size_t>(Suit)];
         TRanks Hand{};
         for (size_t i = 0; i < 5; ++i) {
             Hand[i] = i < Drawn ? Ranks[i] : Held[i - Drawn] / 4;
@@ -116,13 +169,23 @@ int64_t Choose(int64_t N, int64_t K) {
     return Result;
 }
 
+TPool FullPool(int32_t Packs) {
+    TPool Pool;
+    Pool.fill(Packs);
+    return Pool;
+}
+
+int32_t PoolSize(const TPool& Pool) {
+    return std::accumulate(Pool.begin(), Pool.end(), 0);
+}
+
 bool HoldBefore(const THold& A, const THold& B) {
     const TInt128 Left = TInt128(A.PaySum) * B.Draws;
     const TInt128 Right = TInt128(B.PaySum) * A.Draws;
     return Left != Right ? Left > Right : A.Mask < B.Mask;
 }
 
-std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Packs) {
+std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Left) {
     // Hands kept from the deal are those containing the held cards minus those that also
     // contain a discarded one: the superset Moebius transform over the five positions.
     TSubsetCounts Finals = Counts;
@@ -140,7 +203,7 @@ std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Pack
         THold& Hold = Holds[m];
         Hold.Mask = m;
         Hold.Finals = Finals[m];
-        Hold.Draws = Choose(CardsLeft(Packs), 5 - std::popcount(m));
+        Hold.Draws = Choose(Left, 5 - MaskBits[m]);
         for (size_t c = 0; c < CategoryCount; ++c) {
             Hold.PaySum += Finals[m][c] * CategoryPay(static_cast<int32_t>(c));
         }
@@ -148,7 +211,8 @@ std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Pack
     return Holds;
 }
 
-TSubsetCounts SubsetCountsByRanks(const TDeal& Deal, int32_t Packs, const TCategoryLookup& Lookup) {
+TSubsetCounts SubsetCountsByRanks(const TDeal& Deal, const TPool& Pool,
+                                  const TCategoryLookup& Lookup) {
     TSubsetCounts Counts{};
     std::vector<int32_t> Held;
     for (uint32_t m = 0; m < 32; ++m) {
@@ -158,20 +222,20 @@ TSubsetCounts SubsetCountsByRanks(const TDeal& Deal, int32_t Packs, const TCateg
                 Held.push_back(Deal[i]);
             }
         }
-        Counts[m] = CountsContaining(Held, Packs, Lookup);
+        Counts[m] = CountsContaining(Held, Pool, Lookup);
     }
     return Counts;
 }
 
-std::array<THold, 32> AnalyzeDeal(const TDeal& Deal, int32_t Packs, TRules Rules) {
-    const TCategoryLookup Lookup(Rules);
-    auto Holds = HoldsFromSubsets(SubsetCountsByRanks(Deal, Packs, Lookup), Packs);
+std::array<THold, 32> AnalyzeDeal(const TDeal& Deal, const TPool& Pool,
+                                  const TCategoryLookup& Lookup) {
+    auto Holds = HoldsFromSubsets(SubsetCountsByRanks(Deal, Pool, Lookup), PoolSize(Pool) - 5);
     std::sort(Holds.begin(), Holds.end(), HoldBefore);
     return Holds;
 }
 
 TCounts Census(int32_t Packs, TRules Rules) {
-    return CountsContaining({}, Packs, TCategoryLookup(Rules));
+    return CountsContaining({}, FullPool(Packs), TCategoryLookup(Rules));
 }
 
 std::vector<TDealClass> DealClasses(int32_t Packs) {
@@ -250,97 +314,130 @@ std::vector<TDealClass> DealClasses(int32_t Packs) {
     return Classes;
 }
 
-TOddsTable::TOddsTable(int32_t Packs, TRules Rules) : FPacks(Packs), FLookup(Rules) {
+TOddsTable::TOddsTable(int32_t Packs, TRules Rules, int32_t Threads)
+    : FPacks(Packs), FThreads(std::max(Threads, 1)), FLookup(Rules) {
     for (size_t k = 0; k < 5; ++k) {
         FContaining[k].assign(SlotCount(k), TEntry{});
+        FPaySum[k].assign(SlotCount(k), 0);
+    }
+    AddFifthCards();
+    for (size_t k = 4; k > 0; --k) {
+        SumDown(k);
+    }
+}
+
+void TOddsTable::SumPays(size_t Size, uint32_t Slot) {
+    int64_t& Pays = FPaySum[Size][Slot];
+    const TEntry& Entry = FContaining[Size][Slot];
+    for (size_t c = 0; c < CategoryCount; ++c) {
+        Pays += int64_t{Entry[c]} * CategoryPay(static_cast<int32_t>(c));
+    }
+}
+
+void TOddsTable::AddFifthCards() {
+    // The categories of four sorted ranks and a fifth, plain and suited, by the four's rank
+    // index and the fifth rank: the five-rank index is then found once per four cards.
+    constexpr size_t FourRankMultisets = 1820; // C(16, 4)
+    std::vector<std::array<std::array<uint8_t, 2>, 13>> FiveWith(FourRankMultisets);
+    TRanks Four{};
+    for (Four[0] = 0; Four[0] < 13; ++Four[0]) {
+        for (Four[1] = Four[0]; Four[1] < 13; ++Four[1]) {
+            for (Four[2] = Four[1]; Four[2] < 13; ++Four[2]) {
+                for (Four[3] = Four[2]; Four[3] < 13; ++Four[3]) {
+                    int32_t Index = 0;
+                    for (size_t i = 0; i < 4; ++i) {
+                        Index += TCategoryLookup::RankTerm(Four[i], i);
+                    }
+                    for (int32_t r = 0; r < 13; ++r) {
+                        TRanks Hand = Four;
+                        Hand[4] = r;
+                        std::sort(Hand.begin(), Hand.end());
+                        for (size_t f = 0; f < 2; ++f) {
+                            FiveWith[static_cast<size_t>(Index)][static_cast<size_t>(r)][f] =
+                                static_cast<uint8_t>(FLookup.BySortedRanks(Hand, f == 1));
+                        }
+                    }
+                }
+            }
+        }
     }
     // Four cards and one more: the fifth is counted by rank, and by whether it makes a flush.
-    ForEachMultiset(4, Packs, [&](const TDeal& Part) {
-        std::array<int32_t, 13> OfRank{};
-        uint32_t Self = 0;
-        for (size_t i = 0; i < 4; ++i) {
-            ++OfRank[static_cast<size_t>(Part[i] / 4)];
-            Self += Slot(Part[i], i);
-        }
-        const int32_t Suit = Part[0] % 4;
-        const bool OneSuit = Part[1] % 4 == Suit && Part[2] % 4 == Suit && Part[3] % 4 == Suit;
-        TEntry& Entry = FContaining[4][Self];
-        for (int32_t r = 0; r < 13; ++r) {
-            const auto All = static_cast<uint32_t>(4 * Packs - OfRank[static_cast<size_t>(r)]);
-            if (All == 0) {
-                continue;
-            }
-            const int32_t Type = r * 4 + Suit;
-            const auto SameSuit = static_cast<uint32_t>(
-                OneSuit
-                    ? Packs - static_cast<int32_t>(std::count(Part.begin(), Part.begin() + 4, Type))
-                    : 0);
-            TRanks Hand{};
-            size_t n = 0;
+    ParallelFor(MultisetItems(4), FThreads, [&](size_t, size_t Item) {
+        ForEachMultiset(4, FPacks, Item, [&](const TDeal& Part) {
+            std::array<int32_t, 13> OfRank{};
+            uint32_t Self = 0;
+            int32_t FourIndex = 0;
             for (size_t i = 0; i < 4; ++i) {
-                if (n == i && Part[i] / 4 > r) {
-                    Hand[n++] = r;
-                }
-                Hand[n++] = Part[i] / 4;
+                ++OfRank[static_cast<size_t>(Part[i] / 4)];
+                Self += Slot(Part[i], i);
+                FourIndex += TCategoryLookup::RankTerm(Part[i] / 4, i);
             }
-            if (n == 4) {
-                Hand[4] = r;
+            const int32_t Suit = Part[0] % 4;
+            const bool OneSuit = Part[1] % 4 == Suit && Part[2] % 4 == Suit && Part[3] % 4 == Suit;
+            TEntry& Entry = FContaining[4][Self];
+            const auto& Row = FiveWith[static_cast<size_t>(FourIndex)];
+            for (size_t r = 0; r < 13; ++r) {
+                const auto All = static_cast<uint32_t>(4 * FPacks - OfRank[r]);
+                // Of one suit, the four hold every copy of the fifth's type they can.
+                const auto SameSuit = static_cast<uint32_t>(OneSuit ? FPacks - OfRank[r] : 0);
+                Entry[Row[r][1]] += SameSuit;
+                Entry[Row[r][0]] += All - SameSuit;
             }
-            Entry[static_cast<size_t>(FLookup.BySortedRanks(Hand, true))] += SameSuit;
-            Entry[static_cast<size_t>(FLookup.BySortedRanks(Hand, false))] += All - SameSuit;
-        }
+            SumPays(4, Self);
+        });
     });
-    // A hand containing T (k cards) contains 5 - k multisets of k + 1 cards that contain T, and
-    // a type t adds Packs - (copies of t in T) physical cards to T.
-    for (size_t k = 4; k > 0; --k) {
-        auto& Lower = FContaining[k - 1];
-        const auto& Upper = FContaining[k];
-        ForEachMultiset(k, Packs, [&](const TDeal& Part) {
+}
+
+void TOddsTable::SumDown(size_t Size) {
+    // A hand containing T (Size - 1 cards) contains 6 - Size multisets of Size cards that
+    // contain T, and a type t adds Packs - (copies of t in T) physical cards to T. Each T
+    // gathers from its supersets, so the threads write apart.
+    const size_t Lower = Size - 1;
+    const auto& Upper = FContaining[Size];
+    ParallelFor(MultisetItems(Lower), FThreads, [&](size_t, size_t Item) {
+        ForEachMultiset(Lower, FPacks, Item, [&](const TDeal& Part) {
+            // The slot terms of T's cards before an inserted type, and after it (one further on).
             std::array<uint32_t, 6> Before{};
-            for (size_t i = 0; i < k; ++i) {
+            std::array<uint32_t, 6> After{};
+            for (size_t i = 0; i < Lower; ++i) {
                 Before[i + 1] = Before[i] + Slot(Part[i], i);
             }
-            const TEntry& Source = Upper[Before[k]];
-            uint32_t After = 0;
-            for (size_t j = k; j-- > 0;) {
-                if (j + 1 < k) {
-                    After += Slot(Part[j + 1], j);
+            for (size_t i = Lower; i-- > 0;) {
+                After[i] = After[i + 1] + Slot(Part[i], i + 1);
+            }
+            std::array<uint64_t, CategoryCount> Sum{};
+            size_t Position = 0;
+            for (int32_t t = 0; t < 52; ++t) {
+                int32_t Copies = 0;
+                while (Position < Lower && Part[Position] <= t) {
+                    ++Copies;
+                    ++Position;
                 }
-                if (j > 0 && Part[j] == Part[j - 1]) {
+                if (Copies >= FPacks) {
                     continue;
                 }
-                const bool Twice = j + 1 < k && Part[j + 1] == Part[j];
-                const uint32_t Ways = static_cast<uint32_t>(Packs) - (Twice ? 1 : 0);
-                TEntry& Target = Lower[Before[j] + After];
+                const auto Ways = static_cast<uint64_t>(FPacks - Copies);
+                const TEntry& Source =
+                    Upper[Before[Position] + Slot(t, Position) + After[Position]];
                 for (size_t c = 0; c < CategoryCount; ++c) {
-                    Target[c] += Ways * Source[c];
+                    Sum[c] += Ways * Source[c];
                 }
             }
-        });
-        for (TEntry& Entry : Lower) {
-            for (uint32_t& Count : Entry) {
-                Count /= static_cast<uint32_t>(6 - k);
-            }
-        }
-    }
-    for (size_t k = 0; k < 5; ++k) {
-        FPaySum[k].resize(FContaining[k].size());
-        for (size_t i = 0; i < FPaySum[k].size(); ++i) {
+            TEntry& Target = FContaining[Lower][Before[Lower]];
             for (size_t c = 0; c < CategoryCount; ++c) {
-                FPaySum[k][i] +=
-                    int64_t{FContaining[k][i][c]} * CategoryPay(static_cast<int32_t>(c));
+                Target[c] = static_cast<uint32_t>(Sum[c] / (6 - Size));
             }
-        }
-    }
+            SumPays(Lower, Before[Lower]);
+        });
+    });
 }
 
 std::array<uint32_t, 32> TOddsTable::Slots(const TDeal& SortedDeal) const {
     std::array<uint32_t, 32> Index{};
     for (uint32_t m = 1; m < 32; ++m) {
-        const int High = 31 - std::countl_zero(m);
+        const uint32_t High = HighBit[m];
         const uint32_t Rest = m ^ (1u << High);
-        Index[m] = Index[Rest] + Slot(SortedDeal[static_cast<size_t>(High)],
-                                      static_cast<size_t>(std::popcount(Rest)));
+        Index[m] = Index[Rest] + Slot(SortedDeal[High], MaskBits[Rest]);
     }
     return Index;
 }
@@ -359,7 +456,7 @@ TSubsetCounts TOddsTable::SubsetCounts(const TDeal& SortedDeal) const {
     const auto Index = Slots(SortedDeal);
     TSubsetCounts Counts{};
     for (uint32_t m = 0; m < 31; ++m) {
-        const TEntry& Entry = FContaining[static_cast<size_t>(std::popcount(m))][Index[m]];
+        const TEntry& Entry = FContaining[MaskBits[m]][Index[m]];
         std::copy(Entry.begin(), Entry.end(), Counts[m].begin());
     }
     Counts[31][static_cast<size_t>(DealCategory(SortedDeal))] = 1;
@@ -378,7 +475,7 @@ THold TOddsTable::BestHold(const TDeal& SortedDeal) const {
     // The same inclusion and exclusion as HoldsFromSubsets, on the pay sums alone.
     std::array<int64_t, 32> Pays{};
     for (uint32_t m = 0; m < 31; ++m) {
-        Pays[m] = FPaySum[static_cast<size_t>(std::popcount(m))][Index[m]];
+        Pays[m] = FPaySum[MaskBits[m]][Index[m]];
     }
     Pays[31] = CategoryPay(Category);
     for (uint32_t Bit = 1; Bit < 32; Bit <<= 1) {
@@ -397,7 +494,7 @@ THold TOddsTable::BestHold(const TDeal& SortedDeal) const {
     Best.Draws = 1;
     Best.PaySum = -1;
     for (uint32_t m = 0; m < 32; ++m) {
-        const int64_t DrawCount = Draws[static_cast<size_t>(std::popcount(m))];
+        const int64_t DrawCount = Draws[MaskBits[m]];
         if (TInt128(Pays[m]) * Best.Draws > TInt128(Best.PaySum) * DrawCount) {
             Best.Mask = m;
             Best.PaySum = Pays[m];
@@ -408,11 +505,11 @@ THold TOddsTable::BestHold(const TDeal& SortedDeal) const {
     const uint32_t Free = 31u ^ Best.Mask;
     for (uint32_t Extra = Free;; Extra = (Extra - 1) & Free) {
         const uint32_t m = Best.Mask | Extra;
-        const int64_t Sign = std::popcount(Extra) % 2 == 0 ? 1 : -1;
+        const int64_t Sign = MaskBits[Extra] % 2 == 0 ? 1 : -1;
         if (m == 31) {
             Best.Finals[static_cast<size_t>(Category)] += Sign;
         } else {
-            const TEntry& Entry = FContaining[static_cast<size_t>(std::popcount(m))][Index[m]];
+            const TEntry& Entry = FContaining[MaskBits[m]][Index[m]];
             for (size_t c = 0; c < CategoryCount; ++c) {
                 Best.Finals[c] += Sign * int64_t{Entry[c]};
             }
@@ -433,17 +530,37 @@ TGameResult TOddsTable::Game(const TProgress& Progress) const {
     for (int32_t Drawn = 0; Drawn <= 5; ++Drawn) {
         Result.Scale = std::lcm(Result.Scale, Choose(CardsLeft(FPacks), Drawn));
     }
+    using TSums = std::array<TUInt128, CategoryCount>;
+    std::vector<TSums> Sums(static_cast<size_t>(FThreads));
     const auto Total = static_cast<uint64_t>(Classes.size());
-    for (uint64_t i = 0; i < Total; ++i) {
-        const TDealClass& Class = Classes[i];
-        const THold Best = BestHold(Class.Deal);
-        const int64_t Weight = Class.Weight * (Result.Scale / Best.Draws);
+    std::atomic<uint64_t> Done{0};
+    const size_t Chunk = 512;
+    ParallelFor((Classes.size() + Chunk - 1) / Chunk, FThreads, [&](size_t Thread, size_t Item) {
+        TSums Sum{};
+        const size_t End = std::min(Classes.size(), (Item + 1) * Chunk);
+        for (size_t i = Item * Chunk; i < End; ++i) {
+            const TDealClass& Class = Classes[i];
+            const THold Best = BestHold(Class.Deal);
+            const int64_t Weight = Class.Weight * (Result.Scale / Best.Draws);
+            for (size_t c = 0; c < CategoryCount; ++c) {
+                Sum[c] += TUInt128(static_cast<uint64_t>(Weight * Best.Finals[c]));
+            }
+        }
         for (size_t c = 0; c < CategoryCount; ++c) {
-            Result.Finals[c] += TUInt128(static_cast<uint64_t>(Weight * Best.Finals[c]));
+            Sums[Thread][c] += Sum[c];
         }
-        if (Progress && (i % 4096 == 0 || i + 1 == Total)) {
-            Progress(i + 1, Total);
+        const uint64_t Now = Done += End - Item * Chunk;
+        if (Thread == 0 && Progress && Now < Total) {
+            Progress(Now, Total);
         }
+    });
+    for (const TSums& Sum : Sums) {
+        for (size_t c = 0; c < CategoryCount; ++c) {
+            Result.Finals[c] += Sum[c];
+        }
+    }
+    if (Progress) {
+        Progress(Total, Total);
     }
     return Result;
 }

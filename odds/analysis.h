@@ -12,14 +12,21 @@ __extension__ using TUInt128 = unsigned __int128;
 using TCounts = std::array<int64_t, CategoryCount>;
 // Five card types (see CardType); the table-based functions want them ascending.
 using TDeal = std::array<int32_t, 5>;
-// Entry m: the physical 5-card hands of the packs that contain the dealt cards picked by the
+// Entry m: the physical 5-card hands of the pool that contain the dealt cards picked by the
 // bits of m, by category.
 using TSubsetCounts = std::array<TCounts, 32>;
 using TProgress = std::function<void(uint64_t Done, uint64_t Total)>;
 
+// Copies of each card type among the cards a hand was dealt from and draws from: the packs
+// less every card seen elsewhere (the hand's own cards are in it).
+using TPool = std::array<int32_t, 52>;
+
 int64_t Choose(int64_t N, int64_t K);
 
-// Physical cards left to draw from after the deal.
+TPool FullPool(int32_t Packs);
+int32_t PoolSize(const TPool& Pool);
+
+// Physical cards left to draw from after the deal, with nothing seen.
 constexpr int32_t CardsLeft(int32_t Packs) {
     return 52 * Packs - 5;
 }
@@ -36,14 +43,16 @@ struct THold {
 bool HoldBefore(const THold& A, const THold& B);
 
 // Every hold of the deal, by mask, from the counts of hands containing each subset of it: by
-// inclusion and exclusion over the discarded cards.
-std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Packs);
+// inclusion and exclusion over the discarded cards. Left: the cards the draw comes from.
+std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Left);
 
 // Counts by enumerating the other cards' ranks and counting their suits; any card order.
-TSubsetCounts SubsetCountsByRanks(const TDeal& Deal, int32_t Packs, const TCategoryLookup& Lookup);
+TSubsetCounts SubsetCountsByRanks(const TDeal& Deal, const TPool& Pool,
+                                  const TCategoryLookup& Lookup);
 
-// All 32 holds of one deal, best first.
-std::array<THold, 32> AnalyzeDeal(const TDeal& Deal, int32_t Packs, TRules Rules);
+// All 32 holds of a deal from the pool (which holds the deal), best first.
+std::array<THold, 32> AnalyzeDeal(const TDeal& Deal, const TPool& Pool,
+                                  const TCategoryLookup& Lookup);
 
 // Every 5-card deal of the packs by category.
 TCounts Census(int32_t Packs, TRules Rules);
@@ -65,16 +74,18 @@ struct TGameResult {
 };
 
 // For every multiset of up to four card types with at most Packs copies of each, how many
-// physical 5-card hands contain it, by category.
+// physical 5-card hands contain it, by category. Built and used on Threads threads; every
+// sum is of integers, so the results do not depend on the count.
 class TOddsTable {
 public:
-    TOddsTable(int32_t Packs, TRules Rules);
+    TOddsTable(int32_t Packs, TRules Rules, int32_t Threads);
 
     TSubsetCounts SubsetCounts(const TDeal& SortedDeal) const;
     TCounts AllHands() const;
     // The hold with the highest expected pay, the lower mask on a tie, as in HoldBefore.
     THold BestHold(const TDeal& SortedDeal) const;
-    // The whole game, each deal played by its best hold.
+    // The whole game, each deal played by its best hold. Progress is called on the calling
+    // thread only.
     TGameResult Game(const TProgress& Progress) const;
 
 private:
@@ -82,8 +93,13 @@ private:
 
     std::array<uint32_t, 32> Slots(const TDeal& SortedDeal) const;
     int32_t DealCategory(const TDeal& SortedDeal) const;
+    void AddFifthCards();
+    void SumDown(size_t Size);
+    // Adds up the pays of an entry once its counts are final.
+    void SumPays(size_t Size, uint32_t Slot);
 
     int32_t FPacks;
+    int32_t FThreads;
     TCategoryLookup FLookup;
     std::array<std::vector<TEntry>, 5> FContaining; // by the size of the contained multiset
     std::array<std::vector<int64_t>, 5> FPaySum;    // the pays of those hands added up

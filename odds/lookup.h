@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 
 // Binomial coefficients C(n, k) for n below N and k up to 5, for combinatorial indexes.
 template <typename T, size_t N> constexpr std::array<std::array<T, 6>, N> ChooseTable() {
@@ -18,26 +19,18 @@ template <typename T, size_t N> constexpr std::array<std::array<T, 6>, N> Choose
     return C;
 }
 
-// Final categories: "Nothing", then the entries of HandNames in their order.
-enum : int32_t {
-    CatNothing,
-    CatPair,
-    CatTwoPair,
-    CatThreeOfAKind,
-    CatStraight,
-    CatFlush,
-    CatFullHouse,
-    CatFourOfAKind,
-    CatStraightFlush,
-    CatRoyalFlush,
-    CategoryCount
-};
+// Final categories: "Nothing" is 0, then the game's HandNames in their order, so that a
+// category's name and pay are the game's own.
+constexpr int32_t CatNothing = 0;
+constexpr int32_t CategoryCount = static_cast<int32_t>(std::tuple_size_v<decltype(HandNames)>) + 1;
 
 // Game: exactly as EvaluateHand decides. Standard: the suited ace-to-five is a straight flush.
 enum class TRules { Game, Standard };
 
 std::string_view CategoryName(int32_t Category);
 int32_t CategoryPay(int32_t Category);
+// The category of a name EvaluateHand gives; throws std::invalid_argument on any other.
+int32_t CategoryOf(std::string_view Name);
 
 // A card as one number 0..51: rank (value - 2) times 4 plus suit, so sorting by it sorts by value.
 constexpr int32_t CardType(const TCard& Card) {
@@ -50,18 +43,21 @@ constexpr TCard TypeCard(int32_t Type) {
 using TRanks = std::array<int32_t, 5>;
 
 // Category by sorted ranks (0 for a two, 12 for an ace) and whether all five share a suit:
-// that is all EvaluateHand looks at, so one small table holds every answer.
+// that is all EvaluateHand looks at, so one small table, filled by asking it, holds every
+// answer.
 class TCategoryLookup {
 public:
     explicit TCategoryLookup(TRules Rules);
 
     int32_t BySortedRanks(const TRanks& Ranks, bool Flush) const {
-        return Table[Flush ? 1 : 0][RankIndex(Ranks)];
+        return Table[Flush ? 1 : 0][static_cast<size_t>(RankIndex(Ranks))];
     }
     int32_t Category(const TFiveCards& Cards) const;
 
     // Position of five ascending ranks among the C(17, 5) multisets of ranks.
     static int32_t RankIndex(const TRanks& Ranks);
+    // Its term for the rank at Position; RankIndex is the sum over the five positions.
+    static int32_t RankTerm(int32_t Rank, size_t Position);
 
 private:
     static constexpr int32_t RankMultisets = 6188;
