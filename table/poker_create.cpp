@@ -8,6 +8,10 @@
 #include <QLayout>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
 TfPoker* fPoker = nullptr;
 
 namespace {
@@ -21,16 +25,59 @@ QFont PixelFont(const QFont& Base, int Pixels, bool Bold = false) {
 }
 
 // The layout's label widths were measured in a narrower typeface; condense a label's
-// font just enough that its whole caption shows in the width it is given.
-void FitCaption(QLabel* Label) {
-    QFont Font = Label->font();
-    for (int Stretch = 100; Stretch > 70; Stretch -= 2) {
+// font just enough that its whole caption shows in the width it is given: the widest
+// stretch, from 100 down to 72 in steps of 2, at which the caption fits. Each stretch
+// measured loads a font, so the full width tells where to look (advances shrink in
+// proportion to the stretch, give or take rounding) and the neighbouring step checks it.
+int FittingStretch(const QFont& Base, const QString& Caption, int Width) {
+    const auto Advance = [&](int Stretch) {
+        QFont Font = Base;
         Font.setStretch(Stretch);
-        if (QFontMetrics(Font).horizontalAdvance(Label->text()) <= Label->width()) {
-            break;
+        return QFontMetrics(Font).horizontalAdvance(Caption);
+    };
+    const int Full = Advance(100);
+    if (Full <= Width) {
+        return 100;
+    }
+    int Stretch = std::max(100 * Width / Full / 2 * 2, 72);
+    if (Advance(Stretch) <= Width) {
+        while (Stretch < 98 && Advance(Stretch + 2) <= Width) {
+            Stretch += 2;
+        }
+    } else {
+        while (Stretch > 72) {
+            Stretch -= 2;
+            if (Advance(Stretch) <= Width) {
+                break;
+            }
         }
     }
-    Label->setFont(Font);
+    return Stretch;
+}
+
+// Labels with the same caption, font and width are fitted once.
+void FitCaptions(std::initializer_list<QLabel*> Labels) {
+    struct TFitted {
+        QString Caption;
+        QFont Font;
+        int Width;
+        int Stretch;
+    };
+    std::vector<TFitted> Fitted;
+    for (QLabel* Label : Labels) {
+        QFont Font = Label->font();
+        auto Same = std::find_if(Fitted.begin(), Fitted.end(), [&](const TFitted& Done) {
+            return Done.Caption == Label->text() && Done.Font == Font &&
+                   Done.Width == Label->width();
+        });
+        if (Same == Fitted.end()) {
+            Fitted.push_back({Label->text(), Font, Label->width(),
+                              FittingStretch(Font, Label->text(), Label->width())});
+            Same = Fitted.end() - 1;
+        }
+        Font.setStretch(Same->Stretch);
+        Label->setFont(Font);
+    }
 }
 
 } // namespace
@@ -60,9 +107,7 @@ void TfPoker::BuildLayout() {
     mMenu->setFont(MenuFont);
     StaticText1->setFont(PixelFont(font(), 22, true));
     Label10->setFont(PixelFont(font(), 17));
-    for (QLabel* Label : {StaticText1, laBet0, laBet1, laBet2, laBet3, laBet4, Label10, Label11}) {
-        FitCaption(Label);
-    }
+    FitCaptions({StaticText1, laBet0, laBet1, laBet2, laBet3, laBet4, Label10, Label11});
 
     // Typing admits ASCII digits only, at most four; texts the program writes are shown whole.
     auto* Digits = new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), this);
