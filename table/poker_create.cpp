@@ -27,27 +27,25 @@ QFont PixelFont(const QFont& Base, int Pixels, bool Bold = false) {
 // The layout's label widths were measured in a narrower typeface; condense a label's
 // font just enough that its whole caption shows in the width it is given: the widest
 // stretch, from 100 down to 72 in steps of 2, at which the caption fits. Each stretch
-// measured loads a font, so the full width tells where to look (advances shrink in
-// proportion to the stretch, give or take rounding) and the neighbouring step checks it.
+// measured loads a font, so the caption's width in the label's own font, which other
+// widgets load anyway, tells where to look (advances shrink in proportion to the
+// stretch, give or take rounding) and the neighbouring step checks it.
 int FittingStretch(const QFont& Base, const QString& Caption, int Width) {
-    const auto Advance = [&](int Stretch) {
+    const auto Fits = [&](int Stretch) {
         QFont Font = Base;
         Font.setStretch(Stretch);
-        return QFontMetrics(Font).horizontalAdvance(Caption);
+        return QFontMetrics(Font).horizontalAdvance(Caption) <= Width;
     };
-    const int Full = Advance(100);
-    if (Full <= Width) {
-        return 100;
-    }
-    int Stretch = std::max(100 * Width / Full / 2 * 2, 72);
-    if (Advance(Stretch) <= Width) {
-        while (Stretch < 98 && Advance(Stretch + 2) <= Width) {
+    const int Natural = std::max(QFontMetrics(Base).horizontalAdvance(Caption), 1);
+    int Stretch = std::clamp(100 * Width / Natural / 2 * 2, 72, 100);
+    if (Fits(Stretch)) {
+        while (Stretch < 100 && Fits(Stretch + 2)) {
             Stretch += 2;
         }
     } else {
         while (Stretch > 72) {
             Stretch -= 2;
-            if (Advance(Stretch) <= Width) {
+            if (Fits(Stretch)) {
                 break;
             }
         }
