@@ -9,8 +9,8 @@
 namespace {
 
 // The help window takes milliseconds that the first frame need not wait for: it is made
-// once that frame is on the screen, or at the first key or click if that comes sooner,
-// since the Help menu that shows it needs one.
+// once that frame is on the screen, or at the first key, shortcut or click if one comes
+// sooner, since the Help menu that shows it needs one.
 class THelpMaker : public QObject {
 public:
     explicit THelpMaker(const QWidget* MainWindow) : MainWindow(MainWindow) {
@@ -28,7 +28,8 @@ protected:
                 Make();
             });
             MainWindow = nullptr;
-        } else if (Type == QEvent::KeyPress || Type == QEvent::MouseButtonPress) {
+        } else if (Type == QEvent::ShortcutOverride || Type == QEvent::KeyPress ||
+                   Type == QEvent::MouseButtonPress) {
             Make();
         }
         return false;
