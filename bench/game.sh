@@ -44,9 +44,11 @@ median() {
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 
-# One X server for all runs; the game reads its pictures from the build folder.
+# One X server for all runs; the game reads its pictures from the build folder. The server
+# number starts at a random one, so that another xvfb-run -a starting at the same moment
+# does not pick the same.
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
     runs=$1 rounds=$2 out=$3
     export XDG_RUNTIME_DIR=$out/runtime
