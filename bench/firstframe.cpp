@@ -89,9 +89,16 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: bench_firstframe PROGRAM [ARGUMENTS]\n");
         return 2;
     }
+    // A server just started may not take connections yet.
     Display* X = XOpenDisplay(nullptr);
+    for (int Try = 0; X == nullptr && Try < 100; ++Try) {
+        usleep(50'000);
+        X = XOpenDisplay(nullptr);
+    }
     if (X == nullptr) {
-        std::fprintf(stderr, "bench_firstframe: no X display\n");
+        const char* Name = std::getenv("DISPLAY");
+        std::fprintf(stderr, "bench_firstframe: cannot open X display %s\n",
+                     Name != nullptr ? Name : "(unset)");
         return 1;
     }
     int DamageEvent = 0;

@@ -6,12 +6,12 @@
 # turn, in a rotating order, and each run's ratios are taken before the median. Then the
 # median time of a Deal, a Bet and a Hit click with five hands in play. All under Xvfb.
 # Usage: bash bench/game.sh [BUILD_DIR]   (default: the project's build folder)
-# RUNS start-ups of each window (default 21), ROUNDS rounds of clicks (default 300).
+# RUNS start-ups of each window (default 41), ROUNDS rounds of clicks (default 300).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-"$root/build"}" && pwd)
-runs=${RUNS:-21}
+runs=${RUNS:-41}
 rounds=${ROUNDS:-300}
 
 if grep -q '^CMAKE_BUILD_TYPE:STRING=\(Debug\|\)$' "$build/CMakeCache.txt" 2>/dev/null; then
@@ -48,7 +48,7 @@ trap 'rm -rf "$results"' EXIT
 # number starts at a random one, so that another xvfb-run -a starting at the same moment
 # does not pick the same.
 cd "$build"
-xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash -c '
+xvfb-run -a -n $((100 + RANDOM % 800)) -e "$results/xvfb.log" -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
     runs=$1 rounds=$2 out=$3
     export XDG_RUNTIME_DIR=$out/runtime
@@ -66,7 +66,11 @@ xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash -c '
         done
     done
     bench/bench_round "$rounds" >"$out/round"
-' bench "$runs" "$rounds" "$results"
+' bench "$runs" "$rounds" "$results" || {
+    echo "game.sh: a run failed; the X server said:" >&2
+    cat "$results/xvfb.log" >&2
+    exit 1
+}
 
 echo "Start-up to the first frame on the screen, medians of $runs runs under Xvfb:"
 printf '  %-22s %11s %12s\n' "" "first frame" "peak RSS"
