@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# The game's start-up to its first painted frame and its peak memory, each against a bare
-# Qt main window built the same way and measured in the same run, then the median time of
-# a Deal, a Bet and a Hit click with five hands in play. Everything runs under Xvfb.
+# The game's start-up as the player sees it, from the moment it is started to its first
+# frame on the screen (the X Damage extension), and its peak memory once settled, each
+# against two windows built the same way: the floor (the same menus, an edit box, a label
+# and a button on a client of the same size) and a bare main window. The three start in
+# turn, in a rotating order, and each run's ratios are taken before the median. Then the
+# median time of a Deal, a Bet and a Hit click with five hands in play. All under Xvfb.
 # Usage: bash bench/game.sh [BUILD_DIR]   (default: the project's build folder)
-# RUNS start-ups of each window (default 21), ROUNDS rounds of clicks (default 300).
+# RUNS start-ups of each window (default 41), ROUNDS rounds of clicks (default 300).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-"$root/build"}" && pwd)
-runs=${RUNS:-21}
+runs=${RUNS:-41}
 rounds=${ROUNDS:-300}
 
 if grep -q '^CMAKE_BUILD_TYPE:STRING=\(Debug\|\)$' "$build/CMakeCache.txt" 2>/dev/null; then
@@ -16,6 +19,21 @@ if grep -q '^CMAKE_BUILD_TYPE:STRING=\(Debug\|\)$' "$build/CMakeCache.txt" 2>/de
 fi
 if grep -q '^CMAKE_CXX_FLAGS:STRING=.*-fsanitize' "$build/CMakeCache.txt" 2>/dev/null; then
     echo "warning: $build is a sanitizer build; timings and memory mean little" >&2
+fi
+# The screen clock needs the X Damage headers, which the game itself does not.
+if ! dpkg-query -W -f='${Status}' libxdamage-dev 2>/dev/null | grep -q "install ok installed"; then
+    echo "Installing libxdamage-dev for the benchmark" >&2
+    sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        libxdamage-dev >/dev/null
+    cmake "$build" >/dev/null
+fi
+if ! grep -q '^X11_Xdamage_INCLUDE_PATH:PATH=/' "$build/CMakeCache.txt"; then
+    cmake "$build" >/dev/null
 fi
 cmake --build "$build" --target vantrel_bench >/dev/null
 
@@ -26,35 +44,50 @@ median() {
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 
-# One X server for all runs; the pictures are read from the build folder, as the game does.
+# One X server for all runs; the game reads its pictures from the build folder. The server
+# number starts at a random one, so that another xvfb-run -a starting at the same moment
+# does not pick the same.
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+xvfb-run -a -n $((100 + RANDOM % 800)) -e "$results/xvfb.log" -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
-    bench=$1 runs=$2 rounds=$3 out=$4
+    runs=$1 rounds=$2 out=$3
     export XDG_RUNTIME_DIR=$out/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
-    # A first start of each, not counted, so both find the libraries in the page cache.
-    for kind in game bare; do
-        "$bench/bench_launch" "$bench/bench_startup_$kind" >/dev/null
+    declare -A program=([game]=./vantrel [floor]=bench/bench_floor [bare]=bench/bench_bare)
+    kinds=(game floor bare)
+    # A first start of each, not counted, so all find the libraries in the page cache.
+    for kind in "${kinds[@]}"; do
+        bench/bench_firstframe "${program[$kind]}" >/dev/null
     done
     for ((i = 0; i < runs; i++)); do
-        for kind in game bare; do
-            "$bench/bench_launch" "$bench/bench_startup_$kind" | paste -sd " " >>"$out/$kind"
+        for ((k = 0; k < 3; k++)); do
+            kind=${kinds[(i + k) % 3]}
+            bench/bench_firstframe "${program[$kind]}" >>"$out/$kind"
         done
     done
-    "$bench/bench_round" "$rounds" >"$out/round"
-' bench "$build/bench" "$runs" "$rounds" "$results"
+    bench/bench_round "$rounds" >"$out/round"
+' bench "$runs" "$rounds" "$results" || {
+    echo "game.sh: a run failed; the X server said:" >&2
+    cat "$results/xvfb.log" >&2
+    exit 1
+}
 
-for kind in game bare; do
-    declare "${kind}_ms=$(cut -d" " -f1 "$results/$kind" | median)"
-    declare "${kind}_kb=$(cut -d" " -f2 "$results/$kind" | median)"
+echo "Start-up to the first frame on the screen, medians of $runs runs under Xvfb:"
+printf '  %-22s %11s %12s\n' "" "first frame" "peak RSS"
+for kind in game floor bare; do
+    ms=$(cut -d" " -f1 "$results/$kind" | median)
+    kb=$(cut -d" " -f2 "$results/$kind" | median)
+    label=$(case $kind in game) echo "game (vantrel)" ;; floor) echo "floor window" ;;
+        bare) echo "bare QMainWindow" ;; esac)
+    printf '  %-22s %8.1f ms %9d kB\n' "$label" "$ms" "$kb"
 done
-
-echo "Start-up to the first painted frame, medians of $runs runs under Xvfb:"
-printf '  %-26s %8.1f ms  %8d kB peak RSS\n' "game (TfPoker + TfHelp)" "$game_ms" "$game_kb"
-printf '  %-26s %8.1f ms  %8d kB peak RSS\n' "bare QMainWindow" "$bare_ms" "$bare_kb"
-awk -v gm="$game_ms" -v bm="$bare_ms" -v gk="$game_kb" -v bk="$bare_kb" \
-    'BEGIN {printf "  %-26s %8.2f x    %8.2f x\n", "game / bare", gm / bm, gk / bk}'
+echo "Paired ratios, the median of each run's ratio:"
+for base in floor bare; do
+    paste -d" " "$results/game" "$results/$base" >"$results/pairs"
+    ms=$(awk '{print $1 / $3}' "$results/pairs" | median)
+    kb=$(awk '{print $2 / $4}' "$results/pairs" | median)
+    printf '  %-22s %8.2f x  %9.2f x\n' "game / $base" "$ms" "$kb"
+done
 echo "Clicks with five hands in play, medians of $rounds rounds (ms):"
 printf '  %-6s %10s %16s\n' step handler "with repaint"
 while read -r step click painted; do

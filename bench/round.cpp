@@ -1,6 +1,6 @@
 // Times the Deal, Bet and Hit clicks of the game's window with five hands in play, each
-// on its own (the click handler) and with the repaint that follows it. Reads the pictures
-// from cmagedeck/ in the working directory, as the game does.
+// on its own (the click handler) and with the repaint that follows it on the screen.
+// Reads the pictures from cmagedeck/ in the working directory, as the game does.
 #include "help.h"
 #include "poker.h"
 
@@ -32,8 +32,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: bench_round [ROUNDS], in a folder with cmagedeck/\n");
         return 2;
     }
-    TfPoker Window;
-    fPoker = &Window;
+    TfPoker Window; // registers itself as fPoker
     TfHelp Help;
     fHelp = &Help;
     Window.show();
@@ -72,6 +71,8 @@ int main(int argc, char* argv[]) {
             QTest::mouseClick(Window.btAction, Qt::LeftButton);
             Click[Step].push_back(double(Clock.nsecsElapsed()) / 1e6);
             QApplication::processEvents();
+            // Until the X server has drawn the new frame, as the player sees it.
+            QGuiApplication::sync();
             WithPaint[Step].push_back(double(Clock.nsecsElapsed()) / 1e6);
         }
     }
@@ -80,6 +81,5 @@ int main(int argc, char* argv[]) {
                     Median(WithPaint[Step]));
     }
     fHelp = nullptr;
-    fPoker = nullptr;
     return 0;
 }

@@ -9,6 +9,10 @@
 #include <QLayout>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
 TfPoker* fPoker = nullptr;
 
 namespace {
@@ -22,16 +26,64 @@ QFont PixelFont(const QFont& Base, int Pixels, bool Bold = false) {
 }
 
 // The layout's label widths were measured in a narrower typeface; condense a label's
-// font just enough that its whole caption shows in the width it is given.
-void FitCaption(QLabel* Label) {
-    QFont Font = Label->font();
-    for (int Stretch = 100; Stretch > 70; Stretch -= 2) {
+// font just enough that its whole caption shows in the width it is given: the widest
+// stretch, from 100 down to 72 in steps of 2, at which the caption fits. Each stretch
+// measured loads a font, so one measurement tells where to look (advances shrink in
+// proportion to the stretch, give or take rounding) and the neighbouring step checks it.
+// That measurement is in the label's own font when other widgets show it anyway, else at
+// full width, the font shown if the caption fits.
+int FittingStretch(const QFont& Base, const QString& Caption, int Width, bool BaseShown) {
+    const auto Fits = [&](int Stretch) {
+        QFont Font = Base;
         Font.setStretch(Stretch);
-        if (QFontMetrics(Font).horizontalAdvance(Label->text()) <= Label->width()) {
-            break;
+        return QFontMetrics(Font).horizontalAdvance(Caption) <= Width;
+    };
+    QFont First = Base;
+    if (!BaseShown) {
+        First.setStretch(100);
+    }
+    const int Natural = std::max(QFontMetrics(First).horizontalAdvance(Caption), 1);
+    int Stretch = std::clamp(100 * Width / Natural / 2 * 2, 72, 100);
+    if (Fits(Stretch)) {
+        while (Stretch < 100 && Fits(Stretch + 2)) {
+            Stretch += 2;
+        }
+    } else {
+        while (Stretch > 72) {
+            Stretch -= 2;
+            if (Fits(Stretch)) {
+                break;
+            }
         }
     }
-    Label->setFont(Font);
+    return Stretch;
+}
+
+// Labels with the same caption, font and width are fitted once. Shown holds the fonts
+// that other widgets of the window show.
+void FitCaptions(std::initializer_list<QLabel*> Labels, std::initializer_list<QFont> Shown) {
+    struct TFitted {
+        QString Caption;
+        QFont Font;
+        int Width;
+        int Stretch;
+    };
+    std::vector<TFitted> Fitted;
+    for (QLabel* Label : Labels) {
+        QFont Font = Label->font();
+        auto Same = std::find_if(Fitted.begin(), Fitted.end(), [&](const TFitted& Done) {
+            return Done.Caption == Label->text() && Done.Font == Font &&
+                   Done.Width == Label->width();
+        });
+        if (Same == Fitted.end()) {
+            const bool BaseShown = std::find(Shown.begin(), Shown.end(), Font) != Shown.end();
+            Fitted.push_back({Label->text(), Font, Label->width(),
+                              FittingStretch(Font, Label->text(), Label->width(), BaseShown)});
+            Same = Fitted.end() - 1;
+        }
+        Font.setStretch(Same->Stretch);
+        Label->setFont(Font);
+    }
 }
 
 } // namespace
@@ -61,14 +113,15 @@ void TfPoker::BuildLayout() {
     mMenu->setFont(MenuFont);
     StaticText1->setFont(PixelFont(font(), 22, true));
     Label10->setFont(PixelFont(font(), 17));
-    for (QLabel* Label : {StaticText1, laBet0, laBet1, laBet2, laBet3, laBet4, Label10, Label11}) {
-        FitCaption(Label);
-    }
+    // The menu bar and the button show the window's font, the line edits theirs.
+    const QFont EditFont = PixelFont(font(), 17);
+    FitCaptions({StaticText1, laBet0, laBet1, laBet2, laBet3, laBet4, Label10, Label11},
+                {font(), EditFont});
 
     // Typing admits ASCII digits only, at most four; texts the program writes are shown whole.
     auto* Digits = new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), this);
     for (QLineEdit* Box : findChildren<QLineEdit*>()) {
-        Box->setFont(PixelFont(font(), 17));
+        Box->setFont(EditFont);
     }
     for (QLineEdit* Box :
          {edBet0, edBet1, edBet2, edBet3, edBet4, edBalance, edPayoutTotal, edBetTotal}) {
