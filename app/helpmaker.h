@@ -1,0 +1,26 @@
+#pragma once
+
+#include "help.h"
+
+#include <QObject>
+#include <QWidget>
+
+#include <memory>
+
+// The help window takes milliseconds that the first frame need not wait for: it is made
+// once that frame is on the screen, or at the first key, shortcut or click if one comes
+// sooner, since the Help menu that shows it needs one. It sets fHelp.
+class THelpMaker : public QObject {
+public:
+    explicit THelpMaker(const QWidget* MainWindow);
+    ~THelpMaker() override;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void Make();
+
+    const QWidget* MainWindow;
+    std::unique_ptr<TfHelp> Help;
+};
