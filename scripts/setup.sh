@@ -8,7 +8,7 @@ build=${VANTREL_BUILD_DIR:-"$root/build"}
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
     xvfb xauth xdotool x11-utils fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file imagemagick lintian man-db
     openbox clang-format
