@@ -26,37 +26,27 @@ QFont PixelFont(const QFont& Base, int Pixels, bool Bold = false) {
 }
 
 // The layout's label widths were measured in a narrower typeface; condense a label's
-// font just enough that its whole caption shows in the width it is given: the widest
-// stretch, from 100 down to 72 in steps of 2, at which the caption fits. Each stretch
-// measured loads a font, so one measurement tells where to look (advances shrink in
-// proportion to the stretch, give or take rounding) and the neighbouring step checks it.
-// That measurement is in the label's own font when other widgets show it anyway, else at
-// full width, the font shown if the caption fits.
+// font until its whole caption shows in the width it is given, in steps of 2 from 100
+// down to 72. Each stretch measured loads a font, so the stretch comes from one
+// measurement and a check at the stretch found, and no font is loaded that nothing shows.
+// The measurement is in the label's own font when other widgets show it anyway, else at
+// full width, the font shown if the caption fits. Advances shrink a little less than the
+// stretch (each is rounded, and a condensed face may be wider than its nominal stretch), so
+// the guess is a step below the proportional one; narrower steps follow only if it fails.
 int FittingStretch(const QFont& Base, const QString& Caption, int Width, bool BaseShown) {
-    const auto Fits = [&](int Stretch) {
-        QFont Font = Base;
-        Font.setStretch(Stretch);
-        return QFontMetrics(Font).horizontalAdvance(Caption) <= Width;
-    };
-    QFont First = Base;
+    QFont Font = Base;
     if (!BaseShown) {
-        First.setStretch(100);
+        Font.setStretch(100);
     }
-    const int Natural = std::max(QFontMetrics(First).horizontalAdvance(Caption), 1);
-    int Stretch = std::clamp(100 * Width / Natural / 2 * 2, 72, 100);
-    if (Fits(Stretch)) {
-        while (Stretch < 100 && Fits(Stretch + 2)) {
-            Stretch += 2;
-        }
-    } else {
-        while (Stretch > 72) {
-            Stretch -= 2;
-            if (Fits(Stretch)) {
-                break;
-            }
+    const int Natural = std::max(QFontMetrics(Font).horizontalAdvance(Caption), 1);
+    int Stretch = 100 * Width / Natural / 2 * 2;
+    Stretch = std::clamp(Stretch < 100 ? Stretch - 2 : 100, 72, 100);
+    for (;; Stretch -= 2) {
+        Font.setStretch(Stretch);
+        if (Stretch == 72 || QFontMetrics(Font).horizontalAdvance(Caption) <= Width) {
+            return Stretch;
         }
     }
-    return Stretch;
 }
 
 // Labels with the same caption, font and width are fitted once. Shown holds the fonts

@@ -127,6 +127,12 @@ void TestTable::controls() {
         if (qobject_cast<TCardImage*>(Control) == nullptr) {
             // The whole caption fits in the given width.
             QVERIFY(QFontMetrics(Label->font()).horizontalAdvance(text) <= geometry.width());
+            // Condensed by at most a step more than it needs: two steps wider is too wide.
+            QFont Wider = Label->font();
+            if (Wider.stretch() + 4 <= 100) {
+                Wider.setStretch(Wider.stretch() + 4);
+                QVERIFY(QFontMetrics(Wider).horizontalAdvance(text) > geometry.width());
+            }
         }
     } else {
         QCOMPARE(qobject_cast<QPushButton*>(Control)->text(), text);
