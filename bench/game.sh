@@ -5,7 +5,9 @@
 # and a button on a client of the same size) and a bare main window. The three start in
 # turn, in a rotating order, and each run's ratios are taken before the median. Then the
 # median time of a Deal, a Bet and a Hit click with five hands in play. All under Xvfb.
-# Usage: bash bench/game.sh [BUILD_DIR]   (default: the project's build folder)
+# With REFERENCE (a git revision, built here into BUILD_DIR/reference, or the path of
+# a vantrel program), that game starts in the same rotation and is compared run by run too.
+# Usage: [RUNS=N] [ROUNDS=N] [REFERENCE=REV|PROGRAM] bash bench/game.sh [BUILD_DIR]
 # RUNS start-ups of each window (default 41), ROUNDS rounds of clicks (default 300).
 set -euo pipefail
 
@@ -37,6 +39,12 @@ if ! grep -q '^X11_Xdamage_INCLUDE_PATH:PATH=/' "$build/CMakeCache.txt"; then
 fi
 cmake --build "$build" --target vantrel_bench >/dev/null
 
+reference=
+if [ -n "${REFERENCE:-}" ]; then
+    . "$root/bench/reference.sh"
+    reference=$(reference_program "$REFERENCE" "$build" vantrel vantrel)
+fi
+
 median() {
     sort -g | awk '{v[NR] = $1} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
 }
@@ -50,23 +58,27 @@ trap 'rm -rf "$results"' EXIT
 cd "$build"
 xvfb-run -a -n $((100 + RANDOM % 800)) -e "$results/xvfb.log" -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
-    runs=$1 rounds=$2 out=$3
+    runs=$1 rounds=$2 out=$3 reference=$4
     export XDG_RUNTIME_DIR=$out/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     declare -A program=([game]=./vantrel [floor]=bench/bench_floor [bare]=bench/bench_bare)
     kinds=(game floor bare)
+    if [ -n "$reference" ]; then
+        program[reference]=$reference
+        kinds+=(reference)
+    fi
     # A first start of each, not counted, so all find the libraries in the page cache.
     for kind in "${kinds[@]}"; do
         bench/bench_firstframe "${program[$kind]}" >/dev/null
     done
     for ((i = 0; i < runs; i++)); do
-        for ((k = 0; k < 3; k++)); do
-            kind=${kinds[(i + k) % 3]}
+        for ((k = 0; k < ${#kinds[@]}; k++)); do
+            kind=${kinds[(i + k) % ${#kinds[@]}]}
             bench/bench_firstframe "${program[$kind]}" >>"$out/$kind"
         done
     done
     bench/bench_round "$rounds" >"$out/round"
-' bench "$runs" "$rounds" "$results" || {
+' bench "$runs" "$rounds" "$results" "$reference" || {
     echo "game.sh: a run failed; the X server said:" >&2
     cat "$results/xvfb.log" >&2
     exit 1
@@ -74,15 +86,22 @@ xvfb-run -a -n $((100 + RANDOM % 800)) -e "$results/xvfb.log" -s "-screen 0 1280
 
 echo "Start-up to the first frame on the screen, medians of $runs runs under Xvfb:"
 printf '  %-22s %11s %12s\n' "" "first frame" "peak RSS"
-for kind in game floor bare; do
+kinds=(game floor bare)
+if [ -n "$reference" ]; then
+    kinds+=(reference)
+fi
+for kind in "${kinds[@]}"; do
     ms=$(cut -d" " -f1 "$results/$kind" | median)
     kb=$(cut -d" " -f2 "$results/$kind" | median)
     label=$(case $kind in game) echo "game (vantrel)" ;; floor) echo "floor window" ;;
-        bare) echo "bare QMainWindow" ;; esac)
+        bare) echo "bare QMainWindow" ;; reference) echo "reference game" ;; esac)
     printf '  %-22s %8.1f ms %9d kB\n' "$label" "$ms" "$kb"
 done
+if [ -n "$reference" ]; then
+    echo "  (the reference game is $reference)"
+fi
 echo "Paired ratios, the median of each run's ratio:"
-for base in floor bare; do
+for base in "${kinds[@]:1}"; do
     paste -d" " "$results/game" "$results/$base" >"$results/pairs"
     ms=$(awk '{print $1 / $3}' "$results/pairs" | median)
     kb=$(awk '{print $2 / $4}' "$results/pairs" | median)

@@ -2,7 +2,7 @@
 # Times vantrel-odds from an existing build: hands with and without seen cards, a table of
 # five hands, the whole game on every processor and on one, and the census. Each figure is
 # the median wall time of RUNS runs (default 11), process start included.
-# With REFERENCE (a git revision, built here into BUILD_DIR/odds-reference, or the path of
+# With REFERENCE (a git revision, built here into BUILD_DIR/reference, or the path of
 # a vantrel-odds program), the game is also run alternately against that program and the
 # ratios of each round's pair are summarised.
 # Usage: [RUNS=N] [ROUNDS=N] [REFERENCE=REV|PROGRAM] bash bench/odds.sh [BUILD_DIR]
@@ -68,22 +68,8 @@ runs_of "census --packs 2" "$odds" census --packs 2
 
 [ -n "${REFERENCE:-}" ] || exit 0
 
-if [ -x "$REFERENCE" ] && [ ! -d "$REFERENCE" ]; then
-    reference=$(cd "$(dirname "$REFERENCE")" && pwd)/$(basename "$REFERENCE")
-else
-    rev=$(git -C "$root" rev-parse --short "$REFERENCE^{commit}")
-    dir="$build/odds-reference/$rev"
-    if [ ! -x "$dir/build/odds/vantrel-odds" ]; then
-        echo "building vantrel-odds of $rev in $dir" >&2
-        rm -rf "$dir/src"
-        mkdir -p "$dir/src"
-        git -C "$root" archive "$rev" | tar -x -C "$dir/src"
-        cmake -S "$dir/src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DVANTREL_BUILD_TESTS=OFF >/dev/null
-        cmake --build "$dir/build" --target vantrel-odds >/dev/null
-    fi
-    reference="$dir/build/odds/vantrel-odds"
-fi
+. "$root/bench/reference.sh"
+reference=$(reference_program "$REFERENCE" "$build" vantrel-odds odds/vantrel-odds)
 
 echo
 echo "game against $reference: $rounds rounds, each running the reference, this build, and"

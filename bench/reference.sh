@@ -1,0 +1,24 @@
+# Sourced by the benchmarks. reference_program REFERENCE BUILD_DIR TARGET PATH prints the
+# absolute path of the program to compare with: REFERENCE itself when it is a program, else
+# TARGET of that git revision, built once into BUILD_DIR/reference/REV (PATH: the program's
+# place in a build folder).
+reference_program() {
+    local reference=$1 build=$2 target=$3 path=$4
+    if [ -x "$reference" ] && [ ! -d "$reference" ]; then
+        echo "$(cd "$(dirname "$reference")" && pwd)/$(basename "$reference")"
+        return
+    fi
+    local root rev dir
+    root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    rev=$(git -C "$root" rev-parse --short "$reference^{commit}") || return 1
+    dir="$build/reference/$rev"
+    if [ ! -x "$dir/build/$path" ]; then
+        echo "building $target of $rev in $dir" >&2
+        rm -rf "$dir/src" && mkdir -p "$dir/src" || return 1
+        git -C "$root" archive "$rev" | tar -x -C "$dir/src" || return 1
+        cmake -S "$dir/src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DVANTREL_BUILD_TESTS=OFF >/dev/null || return 1
+        cmake --build "$dir/build" --target "$target" >/dev/null || return 1
+    fi
+    echo "$dir/build/$path"
+}
