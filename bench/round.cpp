@@ -1,5 +1,6 @@
 // Times the Deal, Bet and Hit clicks of the game's window with five hands in play, each
-// on its own (the click handler) and with the repaint that follows it on the screen.
+// on its own (from the button's release to the handler's return) and with the repaint that
+// follows it on the screen.
 // Reads the pictures from cmagedeck/ in the working directory, as the game does.
 #include "help.h"
 #include "poker.h"
@@ -67,8 +68,12 @@ int main(int argc, char* argv[]) {
                 }
                 QApplication::processEvents();
             }
+            // Qt repaints a pressed button at once, waiting on the X server for the frame
+            // before; the press is made and drawn first, so the clock times the click alone.
+            QTest::mousePress(Window.btAction, Qt::LeftButton);
+            QGuiApplication::sync();
             Clock.start();
-            QTest::mouseClick(Window.btAction, Qt::LeftButton);
+            QTest::mouseRelease(Window.btAction, Qt::LeftButton);
             Click[Step].push_back(double(Clock.nsecsElapsed()) / 1e6);
             QApplication::processEvents();
             // Until the X server has drawn the new frame, as the player sees it.
