@@ -101,11 +101,16 @@ if [ -n "$reference" ]; then
     echo "  (the reference game is $reference)"
 fi
 echo "Paired ratios, the median of each run's ratio:"
-for base in "${kinds[@]:1}"; do
-    paste -d" " "$results/game" "$results/$base" >"$results/pairs"
+pairs=("game floor" "game bare")
+if [ -n "$reference" ]; then
+    pairs+=("game reference" "reference floor")
+fi
+for pair in "${pairs[@]}"; do
+    read -r kind base <<<"$pair"
+    paste -d" " "$results/$kind" "$results/$base" >"$results/pairs"
     ms=$(awk '{print $1 / $3}' "$results/pairs" | median)
     kb=$(awk '{print $2 / $4}' "$results/pairs" | median)
-    printf '  %-22s %8.2f x  %9.2f x\n' "game / $base" "$ms" "$kb"
+    printf '  %-22s %8.2f x  %9.2f x\n' "$kind / $base" "$ms" "$kb"
 done
 echo "Clicks with five hands in play, medians of $rounds rounds (ms):"
 printf '  %-6s %10s %16s\n' step handler "with repaint"
