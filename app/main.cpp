@@ -10,8 +10,9 @@
 #include <thread>
 
 int main(int argc, char* argv[]) {
-    // Reading the font configuration is a third of the start and needs nothing of Qt's, so it
-    // runs while the application connects to the display. Without a thread, Qt reads it itself.
+    // Reading the font configuration is a quarter of the work before the first frame and needs
+    // nothing of Qt's, so it runs while the application connects to the display. Should no
+    // thread start, Qt reads it itself at the first font.
     std::thread FontConfig;
     try {
         FontConfig = std::thread(FcInit);

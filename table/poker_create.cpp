@@ -28,11 +28,12 @@ QFont PixelFont(const QFont& Base, int Pixels, bool Bold = false) {
 // The layout's label widths were measured in a narrower typeface; condense a label's
 // font until its whole caption shows in the width it is given, in steps of 2 from 100
 // down to 72. Each stretch measured loads a font, so the stretch comes from one
-// measurement and a check at the stretch found, and no font is loaded that nothing shows.
-// The measurement is in the label's own font when other widgets show it anyway, else at
-// full width, the font shown if the caption fits. Advances shrink a little less than the
-// stretch (each is rounded, and a condensed face may be wider than its nominal stretch), so
-// the guess is a step below the proportional one; narrower steps follow only if it fails.
+// measurement and a check, both in fonts that are shown: the measurement in the label's
+// own font when other widgets show it anyway, else at full width (shown if the caption
+// fits), and the check at the stretch it gives. Advances shrink a little less than the
+// stretch (each is rounded, and a condensed face may be wider than its nominal stretch),
+// so that stretch is a step below the proportional one; a narrower step is tried only
+// when the check fails.
 int FittingStretch(const QFont& Base, const QString& Caption, int Width, bool BaseShown) {
     QFont Font = Base;
     if (!BaseShown) {
