@@ -1,4 +1,5 @@
 #include "help.h"
+
 #include "onscreen.h"
 
 #include <QFile>
@@ -49,8 +50,7 @@ TfHelp::TfHelp(QWidget* Parent) : QWidget(Parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setupUi(this);
     // The form file gives a top-level window its size only.
-    move(391, 241);
-    new TOnScreen(this);
+    PlaceWindow(this, {391, 241});
     // Closing the main window ends the program even while this one is shown.
     setAttribute(Qt::WA_QuitOnClose, false);
 

@@ -123,8 +123,7 @@ void TfPoker::BuildLayout() {
     centralWidget()->setAutoFillBackground(true);
     resize(866, 680 + mMenu->sizeHint().height());
     layout()->activate();
-    move(199, 56);
-    new TOnScreen(this);
+    PlaceWindow(this, {199, 56});
 }
 
 void TfPoker::ConnectHandlers() {

@@ -1,6 +1,7 @@
 #include "poker.h"
 
 #include "help.h"
+#include "onscreen.h"
 
 void TfPoker::mHelpHelpClick() {
     if (fHelp == nullptr) {
@@ -10,6 +11,7 @@ void TfPoker::mHelpHelpClick() {
     if (fHelp->isVisible()) {
         fHelp->close();
     } else {
+        OpenOver(fHelp, this);
         fHelp->show();
         fHelp->raise();
         fHelp->activateWindow();
