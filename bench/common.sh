@@ -1,4 +1,10 @@
-# Sourced by the benchmarks. reference_program REFERENCE BUILD_DIR TARGET PATH prints the
+# Sourced by the benchmarks.
+
+median() {
+    sort -g | awk '{v[NR] = $1} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+
+# reference_program REFERENCE BUILD_DIR TARGET PATH prints the
 # absolute path of the program to compare with: REFERENCE itself when it is a program, else
 # TARGET of that git revision, built once into BUILD_DIR/reference/REV (PATH: the program's
 # place in a build folder).
@@ -16,8 +22,8 @@ reference_program() {
         echo "building $target of $rev in $dir" >&2
         rm -rf "$dir/src" && mkdir -p "$dir/src" || return 1
         git -C "$root" archive "$rev" | tar -x -C "$dir/src" || return 1
-        cmake -S "$dir/src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DVANTREL_BUILD_TESTS=OFF >/dev/null || return 1
+        (cd "$dir/src" && cmake --preset default -B "$dir/build" -DVANTREL_BUILD_TESTS=OFF) \
+            >/dev/null || return 1
         cmake --build "$dir/build" --target "$target" >/dev/null || return 1
     fi
     echo "$dir/build/$path"

@@ -39,57 +39,37 @@ if ! grep -q '^X11_Xdamage_INCLUDE_PATH:PATH=/' "$build/CMakeCache.txt"; then
 fi
 cmake --build "$build" --target vantrel_bench >/dev/null
 
+. "$root/bench/common.sh"
 reference=
 if [ -n "${REFERENCE:-}" ]; then
-    . "$root/bench/reference.sh"
     reference=$(reference_program "$REFERENCE" "$build" vantrel vantrel)
 fi
 
-median() {
-    sort -g | awk '{v[NR] = $1} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
-}
-
-results=$(mktemp -d)
-trap 'rm -rf "$results"' EXIT
-
-# One X server for all runs; the game reads its pictures from the build folder. The server
-# number starts at a random one, so that another xvfb-run -a starting at the same moment
-# does not pick the same.
+# One X server for all runs; the game reads its pictures from the build folder.
+. "$root/tests/xharness.sh"
+results=$x_dir
+x_start 1280x1024
 cd "$build"
-xvfb-run -a -n $((100 + RANDOM % 800)) -e "$results/xvfb.log" -s "-screen 0 1280x1024x24" bash -c '
-    set -euo pipefail
-    runs=$1 rounds=$2 out=$3 reference=$4
-    export XDG_RUNTIME_DIR=$out/runtime
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-    declare -A program=([game]=./vantrel [floor]=bench/bench_floor [bare]=bench/bench_bare)
-    kinds=(game floor bare)
-    if [ -n "$reference" ]; then
-        program[reference]=$reference
-        kinds+=(reference)
-    fi
-    # A first start of each, not counted, so all find the libraries in the page cache.
-    for kind in "${kinds[@]}"; do
-        bench/bench_firstframe "${program[$kind]}" >/dev/null
+declare -A program=([game]=./vantrel [floor]=bench/bench_floor [bare]=bench/bench_bare)
+kinds=(game floor bare)
+if [ -n "$reference" ]; then
+    program[reference]=$reference
+    kinds+=(reference)
+fi
+# A first start of each, not counted, so all find the libraries in the page cache.
+for kind in "${kinds[@]}"; do
+    bench/bench_firstframe "${program[$kind]}" >/dev/null
+done
+for ((i = 0; i < runs; i++)); do
+    for ((k = 0; k < ${#kinds[@]}; k++)); do
+        kind=${kinds[(i + k) % ${#kinds[@]}]}
+        bench/bench_firstframe "${program[$kind]}" >>"$results/$kind"
     done
-    for ((i = 0; i < runs; i++)); do
-        for ((k = 0; k < ${#kinds[@]}; k++)); do
-            kind=${kinds[(i + k) % ${#kinds[@]}]}
-            bench/bench_firstframe "${program[$kind]}" >>"$out/$kind"
-        done
-    done
-    bench/bench_round "$rounds" >"$out/round"
-' bench "$runs" "$rounds" "$results" "$reference" || {
-    echo "game.sh: a run failed; the X server said:" >&2
-    cat "$results/xvfb.log" >&2
-    exit 1
-}
+done
+bench/bench_round "$rounds" >"$results/round"
 
 echo "Start-up to the first frame on the screen, medians of $runs runs under Xvfb:"
 printf '  %-22s %11s %12s\n' "" "first frame" "peak RSS"
-kinds=(game floor bare)
-if [ -n "$reference" ]; then
-    kinds+=(reference)
-fi
 for kind in "${kinds[@]}"; do
     ms=$(cut -d" " -f1 "$results/$kind" | median)
     kb=$(cut -d" " -f2 "$results/$kind" | median)

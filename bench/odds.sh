@@ -15,6 +15,8 @@ odds="$build/odds/vantrel-odds"
 runs=${RUNS:-11}
 rounds=${ROUNDS:-11}
 
+. "$root/bench/common.sh"
+
 if [ ! -x "$odds" ]; then
     echo "no $odds: build the vantrel-odds target in $build first" >&2
     exit 1
@@ -29,10 +31,6 @@ time_ms() {
     "$@" >/dev/null 2>&1
     local end=$EPOCHREALTIME
     awk -v a="$start" -v b="$end" 'BEGIN {printf "%.2f\n", (b - a) * 1000}'
-}
-
-median() {
-    sort -g | awk '{v[NR] = $1} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
 }
 
 # A five-hand deal from one shuffled pack, and one from two packs with a card twice.
@@ -68,7 +66,6 @@ runs_of "census --packs 2" "$odds" census --packs 2
 
 [ -n "${REFERENCE:-}" ] || exit 0
 
-. "$root/bench/reference.sh"
 reference=$(reference_program "$REFERENCE" "$build" vantrel-odds odds/vantrel-odds)
 
 echo

@@ -92,27 +92,11 @@ window)
     stage=$2
     entry=$stage/share/applications/$id.desktop
     exec_words "$entry"
-    work=$(mktemp -d)
-    pid='' xpid=''
-    cleanup() {
-        if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-        if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
-        rm -rf "$work"
-    }
-    trap cleanup EXIT
-    . "$(dirname "${BASH_SOURCE[0]}")/../scripts/poll.sh"
-    # Xvfb picks a free display itself, so parallel runs cannot collide.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xpid=$!
-    poll 10 test -s "$work/display" || fail "no X server: $(cat "$work/xvfb.log")"
-    DISPLAY=:$(cat "$work/display")
-    export DISPLAY
-    export XDG_RUNTIME_DIR=$work/runtime
-    mkdir -m 700 "$XDG_RUNTIME_DIR" "$work/elsewhere"
-    (cd "$work/elsewhere" && exec "${words[@]}") &
-    pid=$!
-    find_window() { win=$(xdotool search --onlyvisible --pid "$pid" --name '^Vantrel$' 2>/dev/null | head -1) && [ -n "$win" ]; }
-    poll 20 find_window || fail "no window titled Vantrel"
+    . "$(dirname "${BASH_SOURCE[0]}")/../tests/xharness.sh"
+    work=$x_dir
+    x_start 1280x1024
+    mkdir "$work/elsewhere"
+    game_start "$work/elsewhere" "${words[@]}"
 
     class=$(xprop -id "$win" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
     wanted=$(sed -n 's/^StartupWMClass=//p' "$entry")
@@ -126,23 +110,11 @@ window)
     sed -n 3,258p "$work/icon" | cmp -s - "$work/expected" || fail "the window icon is not the game's icon"
     echo "window icon: the game's own, $(grep -c . "$work/expected") pixels at 16x16 match"
 
-    geometry=$(xwininfo -id "$win")
-    height=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
-    menubar=$((height - 680))
     convert "$stage/share/vantrel/cmagedeck/155.png" -background 'rgb(192,220,192)' -flatten "$work/back.png"
-    # Hand 0 card 0 and hand 4 card 4 show the back once the deal read the pictures.
-    backs() {
-        import -window "$win" "$work/shot.png" 2>/dev/null || return 1
-        local slot
-        for slot in "8+$((menubar + 64))" "$((8 + 88 * 4))+$((menubar + 522))"; do
-            convert "$work/shot.png" -crop "71x96+$slot" +repage "$work/slot.png"
-            [ "$(compare -metric AE -fuzz 5% "$work/slot.png" "$work/back.png" null: 2>&1)" -le 30 ] || return 1
-        done
-    }
-    poll 10 xdotool mousemove --window "$win" $((776 + 42)) $((menubar + 638 + 15)) click 1
+    game_action
     shown=0
-    poll 10 backs || shown=$?
-    others=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$win" || true)
+    poll 10 all_slots "$work/back.png" 5% 30 || shown=$?
+    others=$(game_windows | grep -vx "$win" || true)
     [ -z "$others" ] || fail "another window is open after Deal: $(xwininfo -id "${others%%$'\n'*}" | grep 'Window id')"
     [ "$shown" -eq 0 ] || fail "the cards do not show their back after Deal"
     echo "started in an empty folder, Deal shows the installed pictures and no error box"
@@ -174,9 +146,11 @@ deb)
         grep -qx "./usr/share/icons/hicolor/${size}x${size}/apps/$id.png" <<<"$files" || fail "no ${size}px icon"
     done
     depends=$(dpkg-deb -f "$deb" Depends)
-    for pkg in libqt6widgets6 qt6-qpa-plugins fonts-dejavu-core; do
+    for pkg in libqt6widgets6 libqt6gui6 fonts-dejavu-core fonts-dejavu-extra; do
         grep -qE "(^|, )$pkg( |,|$)" <<<"$depends" || fail "Depends lacks $pkg: $depends"
     done
+    [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] ||
+        fail "Recommends is \"$(dpkg-deb -f "$deb" Recommends)\", want qt6-wayland"
     [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is not games"
     entry=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/applications/$id.desktop")
     grep -qx "Exec=/usr/games/vantrel" <<<"$entry" || fail "packaged entry has $(grep '^Exec=' <<<"$entry")"

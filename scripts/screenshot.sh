@@ -14,72 +14,44 @@ case $scale in
 *) echo "screenshot.sh: SCALE is 1 or 2" >&2 && exit 2 ;;
 esac
 
-if [ -z "${VANTREL_SCREENSHOT_X:-}" ]; then
-    exec timeout --kill-after=10 120 env VANTREL_SCREENSHOT_X=1 \
-        xvfb-run -a -s "-screen 0 ${screen}x24" bash "$0" "$game"
-fi
+. "$root/tests/xharness.sh"
+x_start "$screen"
 
-work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-pid=
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "screenshot.sh: $*" >&2
-    exit 1
-}
-. "$(dirname "${BASH_SOURCE[0]}")/poll.sh"
-game_window() {
-    win=$(xdotool search --pid "$pid" --name '^Vantrel$' 2>/dev/null | head -1) && [ -n "$win" ]
-}
 # The window has settled when two screenshots in a row are the same.
 settled() {
-    import -window "$win" "$work/next.png" 2>/dev/null || return 1
-    if [ -f "$work/last.png" ] && [ "$(compare -metric AE "$work/last.png" "$work/next.png" null: 2>&1)" = 0 ]; then
+    game_shot "$x_dir/next.png" || return 1
+    if [ -f "$x_dir/last.png" ] && [ "$(compare -metric AE "$x_dir/last.png" "$x_dir/next.png" null: 2>&1)" = 0 ]; then
         return 0
     fi
-    mv "$work/next.png" "$work/last.png"
+    mv "$x_dir/next.png" "$x_dir/last.png"
     return 1
 }
 settle() {
-    rm -f "$work/last.png"
-    sleep 0.2
-    poll 10 settled || fail "the window does not settle"
+    rm -f "$x_dir/last.png"
+    poll 10 settled || x_fail "the window does not settle"
 }
-# click X Y: a left click at client coordinates below the menu bar.
-click() { xdotool mousemove --window "$win" $((scale * $1)) $((menubar + scale * $2)) click 1; }
 
 # The game reads cmagedeck/ from its working directory: the build folder.
-(cd "$(dirname "$game")" && exec env QT_SCALE_FACTOR="$scale" "$game") &
-pid=$!
-poll 20 game_window || fail "no window titled Vantrel"
-height=$(xwininfo -id "$win" | awk '/^ *Height:/ {print $2}')
-menubar=$((height - 680 * scale))
+game_start "$(dirname "$game")" env QT_SCALE_FACTOR="$scale" "$game"
 settle
 
-click 818 653 # Deal
+game_action # Deal
 settle
-tops=(64 178 292 408 522)
 bets=(5 3 1 2 4)
 for hand in 0 1 2 3 4; do
-    click 486 $((tops[hand] + 45))
+    game_click 486 $((tops[hand] + 45))
     xdotool key ctrl+a type --delay 40 "${bets[hand]}"
 done
-click 818 653 # Bet
+game_action # Bet
 settle
 for card in "0 1" "0 3" "2 0" "3 4"; do
     read -r hand column <<<"$card"
-    click $((8 + 88 * column + 35)) $((tops[hand] + 48))
+    game_click $(($(card_left "$column") + 35)) $((tops[hand] + 48))
 done
 # Park the pointer on the title so no hover highlight shows.
-xdotool mousemove --window "$win" $((scale * 300)) $((menubar + scale * 40))
+game_click 300 40
 settle
 
 mkdir -p "$(dirname "$out")"
-cp "$work/last.png" "$out"
+cp "$x_dir/last.png" "$out"
 echo "saved $out ($(identify -format '%wx%h' "$out"))"

@@ -8,26 +8,11 @@ game=$(realpath "$1")
 deck=$(realpath "${2:-$(dirname "$game")/cmagedeck}")
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 
-if [ -z "${VANTREL_HIDPI_X:-}" ]; then
-    exec timeout --kill-after=10 120 env VANTREL_HIDPI_X=1 \
-        xvfb-run -a -s "-screen 0 2560x1600x24" bash "$0" "$game" "$deck"
-fi
-
-. "$here/../scripts/poll.sh"
-work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-pid=
-cleanup() {
-    if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-poll 10 xwininfo -root >/dev/null 2>&1 || fail "no X server"
+scale=2
+. "$here/xharness.sh"
+x_start 2560x1600
+work=$x_dir
+fail() { x_fail "$@"; }
 
 # Every face is the ace of suit 0, so each slot's picture is known after Bet.
 mkdir -p "$work/play/cmagedeck"
@@ -42,50 +27,24 @@ for name in 155@2x 101@2x; do
 done
 convert "$deck/101.png" -background "$pale" -flatten "$work/101.ref.png"
 
-(cd "$work/play" && exec env QT_SCALE_FACTOR=2 "$game") &
-pid=$!
-main_window() { win=$(xdotool search --onlyvisible --pid "$pid" --name '^Vantrel$' 2>/dev/null | head -1) && [ -n "$win" ]; }
-poll 20 main_window || fail "no window titled Vantrel"
-sleep 0.5
-height=$(xwininfo -id "$win" | awk '/^ *Height:/ {print $2}')
-menubar=$((height - 1360)) # device pixels
+game_start "$work/play" env QT_SCALE_FACTOR=2 "$game"
 echo "window $win at scale 2: menu bar $menubar px"
 
-tops=(64 178 292 408 522)
-shot() { import -window "$win" "$work/shot.png" 2>/dev/null; }
+shot() { game_shot; }
 # differs H C REFERENCE: pixels of slot H C unlike REFERENCE, pixel for pixel; the 3% covers
 # the blending of the rounded corners with the table (the 1x picture enlarged differs in
 # some 3000 pixels).
-differs() {
-    convert "$work/shot.png" -crop "142x192+$((2 * (8 + 88 * $2)))+$((menubar + 2 * ${tops[$1]}))" \
-        +repage "$work/slot.png"
-    compare -metric AE -fuzz 3% "$work/slot.png" "$3" null: 2>&1 || true
-}
-# all_slots REFERENCE [H C OTHER]: every slot shows REFERENCE, but slot H C shows OTHER.
-all_slots() {
-    shot || return 1
-    local h c want
-    for h in 0 1 2 3 4; do
-        for c in 0 1 2 3 4; do
-            want=$1
-            if [ $# -gt 1 ] && [ "$h" -eq "$2" ] && [ "$c" -eq "$3" ]; then want=$4; fi
-            [ "$(differs "$h" "$c" "$want")" -eq 0 ] || return 1
-        done
-    done
-}
-action() { xdotool mousemove --window "$win" $((2 * (776 + 42))) $((menubar + 2 * (638 + 15))) click 1; }
+differs() { slot_differs "$3" 3% "$1" "$2"; }
+action() { game_action; }
 
 # Default bet 1 from the Options menu, so Bet needs no typing.
-xdotool mousemove --window "$win" 224 $((menubar / 2)) click 1
-sleep 0.3
-xdotool key Down Down Right Return
-sleep 0.3
+game_menu 112 Down Down Right Return
 action
-poll 10 all_slots "$work/155@2x.ref.png" ||
+poll 10 all_slots "$work/155@2x.ref.png" 3% 0 ||
     fail "after Deal a slot does not show the back's twin pixel for pixel ($(differs 0 0 "$work/155@2x.ref.png") px in slot 00)"
 echo "Deal: all 25 slots show 155@2x.png pixel for pixel"
 action
-poll 10 all_slots "$work/101@2x.ref.png" ||
+poll 10 all_slots "$work/101@2x.ref.png" 3% 0 ||
     fail "after Bet a slot does not show the face's twin pixel for pixel ($(differs 0 0 "$work/101@2x.ref.png") px in slot 00)"
 echo "Bet: all 25 slots show their faces' twins pixel for pixel"
 # Without the twins the 1x pictures are shown, and a missing twin is no error.
@@ -105,7 +64,7 @@ onex() {
     done
 }
 poll 10 onex || fail "after Hit without twins a slot does not show the 1x face"
-others=$({ xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true; } | { grep -vx "$win" || true; } | wc -l)
+others=$({ xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null || true; } | { grep -vx "$win" || true; } | wc -l)
 [ "$others" -eq 0 ] || fail "a box came up for the missing twins"
 echo "Hit without twins: all 25 slots show the 1x faces, no box"
 echo "PASS"

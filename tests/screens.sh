@@ -8,54 +8,37 @@ game=$(realpath "$1")
 deck=$(realpath "${2:-$(dirname "$game")/cmagedeck}")
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 
-# One X server per screen and window manager; each run bounded so that a hang fails fast.
-if [ -z "${VANTREL_SCREEN:-}" ]; then
+. "$here/xharness.sh"
+work=$x_dir
+screen=${VANTREL_SCREEN:-}
+wm=${VANTREL_WM:-}
+fail() { x_fail "($screen, $wm): $*"; }
+
+# One X server per screen and window manager, each in a process of its own.
+if [ -z "$screen" ]; then
     for screen in 1024x768 1366x768 1920x1080; do
         for wm in none openbox; do
             echo "== $screen, window manager: $wm"
-            timeout --kill-after=10 120 env VANTREL_SCREEN="$screen" VANTREL_WM="$wm" \
-                xvfb-run -a -s "-screen 0 ${screen}x24" bash "$0" "$game" "$deck"
+            VANTREL_SCREEN=$screen VANTREL_WM=$wm bash "$0" "$game" "$deck"
         done
     done
     echo "PASS"
     exit 0
 fi
 
-. "$here/../scripts/poll.sh"
-work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-pids=()
-cleanup() {
-    local p
-    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL ($VANTREL_SCREEN, $VANTREL_WM): $*" >&2
-    exit 1
-}
-
-poll 10 xwininfo -root >/dev/null 2>&1 || fail "no X server"
-screen_w=${VANTREL_SCREEN%x*}
-screen_h=${VANTREL_SCREEN#*x}
-if [ "$VANTREL_WM" = openbox ]; then
-    openbox >/dev/null 2>&1 &
-    pids+=($!)
-    poll 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-        fail "openbox did not start"
+x_start "$screen"
+screen_w=${screen%x*}
+screen_h=${screen#*x}
+if [ "$wm" = openbox ]; then
+    x_wm
 fi
 
 mkdir "$work/play"
 ln -s "$deck" "$work/play/cmagedeck"
-(cd "$work/play" && exec "$game") &
-pid=$!
-pids+=("$pid")
+game_start "$work/play" "$game"
+pid=$game_pid
 
 windows() { xdotool search --onlyvisible --pid "$pid" --name '^Vantrel$' 2>/dev/null || true; }
-main_window() { win=$(windows | head -1) && [ -n "$win" ]; }
-poll 20 main_window || fail "no window titled Vantrel"
 
 # frame ID: the outer frame's left, top, width and height, frame extents included.
 frame() {
@@ -89,52 +72,46 @@ check_place() {
     echo "$4: frame ${fw}x$fh at $fx,$fy"
 }
 
-sleep 0.5 # let the window manager put its frame on
+# framed ID: the window manager has put its frame on (at once without one).
+framed() { [ "$wm" = none ] || xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; }
+poll 10 framed "$win" || fail "the main window got no frame"
 check_place "$win" 199 56 "main window"
 
-info=$(xwininfo -id "$win")
-height=$(awk '/^ *Height:/ {print $2}' <<<"$info")
-menubar=$((height - 680))
-# menu X KEYS...: opens the menu whose title is at X in the menu bar, then walks it by keys.
-menu() {
-    local x=$1
-    shift
-    xdotool mousemove --window "$win" "$x" $((menubar / 2)) click 1
-    sleep 0.3
-    xdotool key "$@"
-}
-help_menu_help() { menu 182 Down Return; }
+help_menu_help() { game_menu 182 Down Return; }
+help_window() { help=$(windows | grep -vx "$win" | head -1) && [ -n "$help" ]; }
 
 help_menu_help
-help_window() { help=$(windows | grep -vx "$win" | head -1) && [ -n "$help" ]; }
 poll 10 help_window || fail "the help window did not open"
-sleep 0.5
+poll 10 framed "$help" || fail "the help window got no frame"
 check_place "$help" 391 241 "help window"
 # Every later show keeps it on the screen as well.
-xdotool windowmove "$help" $((screen_w - 100)) $((screen_h - 100))
-sleep 0.3
+xdotool windowmove --sync "$help" $((screen_w - 100)) $((screen_h - 100))
 help_menu_help # hides it
 poll 5 eval '! help_window' || fail "the help window did not close"
 help_menu_help
 poll 10 help_window || fail "the help window did not open again"
-sleep 0.5
-read -r hx hy hw hh <<<"$(frame "$help")"
-((hx >= 0 && hy >= 0 && hx + hw <= screen_w && hy + hh <= screen_h)) ||
-    fail "help window shown again at $hx,$hy (${hw}x$hh), off the screen"
+on_screen() {
+    read -r hx hy hw hh <<<"$(frame "$help")"
+    ((hx >= 0 && hy >= 0 && hx + hw <= screen_w && hy + hh <= screen_h))
+}
+poll 5 on_screen || fail "help window shown again at $hx,$hy (${hw}x$hh), off the screen"
 echo "help window shown again: frame at $hx,$hy"
 help_menu_help
 
 # Default bet 1, Deal, then 3 typed over each bet: every bet is accepted at once (typing
 # that added to the 1 would make 13 and bring up the refusal box).
-menu 112 Down Down Right Return
-sleep 0.3
-xdotool mousemove --window "$win" $((776 + 42)) $((menubar + 638 + 15)) click 1
-sleep 0.5
+pale='rgb(192,220,192)'
+convert "$deck/155.png" -background "$pale" -flatten "$work/back.png"
+game_menu 112 Down Down Right Return
+game_action
+poll 10 all_slots "$work/back.png" 5% 30 || fail "no card backs after Deal"
 xdotool type --delay 50 "3"
 for _ in 1 2 3 4; do xdotool key Tab && xdotool type --delay 50 "3"; done
-xdotool mousemove --window "$win" $((776 + 42)) $((menubar + 638 + 15)) click 1
-sleep 1
-boxes=$({ xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true; } | { grep -vx "$win" || true; } | wc -l)
+game_action
+# Accepted: the cards turn face up, and no box is on the screen.
+face_up() { game_shot && [ "$(slot_differs "$work/back.png" 5% 0 0)" -gt 1000 ]; }
+poll 10 face_up || fail "the cards did not turn face up at Bet"
+boxes=$(game_windows | { grep -vx "$win" || true; } | wc -l)
 [ "$boxes" -eq 0 ] || fail "a box came up at Bet after typing 3 over the default bets"
 echo "typed 3 over the default bet in each box: accepted"
 kill -0 "$pid" 2>/dev/null || fail "the game ended"

@@ -1,0 +1,137 @@
+# Sourced by every script that drives the real game in a display server of its own: the
+# shell tests, the screenshot, the package checks and the game benchmark.
+#   x_start [WIDTHxHEIGHT]     a private Xvfb (default 1280x1024); exports DISPLAY
+#   x_wm                       openbox on it, once it has taken over the screen
+#   game_start DIR CMD...      runs CMD in DIR and waits for its window: sets game_pid,
+#                              win, width, height and menubar (device pixels)
+#   game_click X Y             a left click at client coordinates of the table's layout
+#   game_action                a click on the action button
+#   game_shot [FILE]           saves the game's window (default $x_dir/shot.png)
+#   slot_differs REF FUZZ H C  pixels of card slot H C in the last shot unlike picture REF
+#   all_slots REF FUZZ MOST    a new shot; every slot differs from REF in at most MOST pixels
+#   game_windows               the game's windows on the screen: main window, boxes, menus
+#   game_menu X KEYS...        opens the menu whose title is at X in the menu bar, waits for
+#                              it, types KEYS and waits for it to close
+#   x_stop                     ends the game, the window manager and the server
+# The table's layout is in layout pixels; at QT_SCALE_FACTOR=2 set scale=2 before game_start.
+# Everything started here ends when the script exits; x_at_exit adds a command to that.
+
+# The table's geometry: each hand's top, a card's left, the action button's centre.
+tops=(64 178 292 408 522)
+card_left() { echo $((8 + 88 * $1)); }
+action_x=818 action_y=653
+scale=${scale:-1}
+
+x_fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# poll SECONDS COMMAND...: retries COMMAND every 0.1 s until it succeeds or time runs out.
+poll() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+median() {
+    sort -g | awk '{v[NR] = $1} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+
+x_dir=$(mktemp -d)
+x_pids=()
+x_exit_commands=()
+x_at_exit() { x_exit_commands+=("$*"); }
+x_cleanup() {
+    local c
+    for c in "${x_exit_commands[@]}"; do eval "$c" || true; done
+    x_stop
+    rm -rf "$x_dir"
+}
+trap x_cleanup EXIT
+export XDG_RUNTIME_DIR=$x_dir/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# The server picks a free display itself and writes its number, so no two can clash.
+x_start() {
+    rm -f "$x_dir/display"
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$x_dir/display" \
+        2>"$x_dir/xvfb.log" &
+    x_pids+=($!)
+    poll 10 test -s "$x_dir/display" || x_fail "no X server: $(cat "$x_dir/xvfb.log")"
+    export DISPLAY=:$(cat "$x_dir/display")
+}
+
+x_wm() {
+    openbox >/dev/null 2>&1 &
+    x_pids+=($!)
+    poll 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+        x_fail "openbox did not start"
+}
+
+x_stop() {
+    local i
+    # Last started first, so that no client outlives its server.
+    for ((i = ${#x_pids[@]} - 1; i >= 0; i--)); do
+        kill -9 "${x_pids[i]}" 2>/dev/null || true
+        wait "${x_pids[i]}" 2>/dev/null || true
+    done
+    x_pids=()
+    game_pid=
+}
+
+game_window() {
+    win=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Vantrel$' 2>/dev/null | head -1) &&
+        [ -n "$win" ]
+}
+game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
+
+game_start() {
+    local dir=$1 geometry
+    shift
+    (cd "$dir" && exec "$@") &
+    game_pid=$!
+    x_pids+=("$game_pid")
+    poll 20 eval 'game_window || game_ended' || true
+    game_window || x_fail "no window titled Vantrel"
+    geometry=$(xwininfo -id "$win")
+    width=$(awk '/^ *Width:/ {print $2}' <<<"$geometry")
+    height=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
+    menubar=$((height - 680 * scale))
+}
+
+game_click() {
+    xdotool mousemove --window "$win" $((scale * $1)) $((menubar + scale * $2)) click 1
+}
+game_action() { game_click "$action_x" "$action_y"; }
+game_windows() { xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null || true; }
+
+game_menu() {
+    local x=$1 before
+    shift
+    before=$(game_windows)
+    new_window() { menu=$(game_windows | grep -vxF "$before" | head -1) && [ -n "$menu" ]; }
+    xdotool mousemove --window "$win" $((scale * x)) $((menubar / 2)) click 1
+    poll 10 new_window || x_fail "the menu at $x did not open"
+    xdotool key "$@"
+    poll 10 eval '! game_windows | grep -qx "$menu"' || x_fail "the menu at $x did not close"
+}
+
+game_shot() { import -window "$win" "${1:-$x_dir/shot.png}" 2>/dev/null; }
+slot_differs() {
+    convert "$x_dir/shot.png" -crop "$((71 * scale))x$((96 * scale))+$((scale * $(card_left "$4")))+$((menubar + scale * ${tops[$3]}))" \
+        +repage "$x_dir/slot.png"
+    compare -metric AE -fuzz "$2" "$x_dir/slot.png" "$1" null: 2>&1 || true
+}
+all_slots() {
+    game_shot || return 1
+    local h c
+    for h in 0 1 2 3 4; do
+        for c in 0 1 2 3 4; do
+            [ "$(slot_differs "$1" "$2" "$h" "$c")" -le "$3" ] || return 1
+        done
+    done
+}
