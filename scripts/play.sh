@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and starts the game in the folder that holds its pictures.
+# Installs what building and playing need, builds the game and its pictures, and starts it
+# in the folder that holds them.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${VANTREL_BUILD_DIR:-"$root/build"}
-
-bash "$root/scripts/setup.sh"
-cd "$build"
+bash "$root/scripts/setup.sh" --play
+cd "$root/build"
 exec ./vantrel

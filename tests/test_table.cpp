@@ -127,6 +127,12 @@ void TestTable::controls() {
         if (qobject_cast<TCardImage*>(Control) == nullptr) {
             // The whole caption fits in the given width.
             QVERIFY(QFontMetrics(Label->font()).horizontalAdvance(text) <= geometry.width());
+            // A condensed caption shows in a face drawn condensed, not one squeezed by Qt: the
+            // package depends on the fonts that have it.
+            if (Label->font().stretch() < 100) {
+                QVERIFY2(QFontInfo(Label->font()).styleName().contains("Condensed"),
+                         "no condensed face of the window's font: is fonts-dejavu-extra there?");
+            }
             // Condensed by at most a step more than it needs: two steps wider is too wide.
             QFont Wider = Label->font();
             if (Wider.stretch() + 4 <= 100) {
