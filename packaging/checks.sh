@@ -3,7 +3,7 @@
 #   checks.sh install STAGE BUILD        stages an install into STAGE and checks its files
 #   checks.sh desktop|metainfo|manpages|window STAGE   check the staged install
 #   checks.sh deb BUILD                  builds the package in a temporary folder, runs lintian
-#   checks.sh uninstall BUILD            installs to prefixes with spaces, uninstalls
+#   checks.sh uninstall BUILD            installs to odd prefixes, uninstalls, tampers with records
 # None of them writes the build's install_manifest.txt, which belongs to the user's install.
 set -euo pipefail
 
@@ -162,6 +162,8 @@ deb)
     echo "lintian: no tags"
     ;;
 uninstall)
+    # One table: prefixes an install records and its uninstall removes again, and records
+    # with an entry added that the uninstall must refuse; then prefixes the install refuses.
     build=$2
     tmp=$(mktemp -d)
     trap 'rm -rf "$tmp"' EXIT
@@ -171,22 +173,86 @@ uninstall)
         (cd "$1" && find . -printf '%y %p\n' | sort && find . -type f -exec md5sum {} + | sort)
     }
     # A prefix already in use: a file where the menu entry goes, an empty folder where the
-    # game goes, and a folder of another program.
+    # game goes, and a folder of another program, holding a link to a folder elsewhere.
     used="$tmp/my games/used prefix"
-    mkdir -p "$used/share/applications" "$used/games" "$used/share/man/man1"
+    mkdir -p "$used/share/applications" "$used/games" "$used/share/man/man1" "$tmp/outside" \
+        "$tmp/empty" "$tmp/real"
     echo other >"$used/share/applications/other.desktop"
     echo page >"$used/share/man/man1/other.1"
-    # The second prefix is new and relative, to the working directory.
+    ln -s "$tmp/outside" "$used/share/man/man1/out"
+    # What a wrong uninstall would take: the name before a prefix's ";", and the files the
+    # tampered entries name.
+    for file in "$tmp/games" "$tmp/victim" "$tmp/outside/victim"; do echo mine >"$file"; done
+    ln -s real "$tmp/link"
+    # Relative prefixes and entries are taken from here.
     cd "$tmp"
-    for prefix in "$used" "my games/new prefix/inside"; do
+    rows=(
+        # prefix                              entry added to its record              refused as
+        "$used" "" ""
+        "my games/new prefix/inside" "" ""
+        "$tmp/games[1" "" ""
+        "$tmp/games;2" "" ""
+        "$tmp/link/new ]prefix" "" ""
+        "$used" "f $tmp/victim" "not below the prefix $used"
+        "$used" "d $tmp/empty" "not below the prefix $used"
+        "$used" "f victim" "a relative path"
+        "$used" "f $used/share/man/../../../../victim" "not below the prefix $used"
+        "$used" "f $used/share/man/man1/out/victim" "$used/share/man/man1/out is a symbolic link"
+    )
+    for ((r = 0; r < ${#rows[@]}; r += 3)); do
+        prefix=${rows[r]} added=${rows[r + 1]} refused=${rows[r + 2]}
         was=$(snapshot "$tmp")
         install_to "$build" "$prefix"
         # Installed twice, as after an update: still one uninstall removes it all.
         install_to "$build" "$prefix"
+        record=$prefix/share/vantrel/install-record
         [ -x "$prefix/games/vantrel" ] || fail "nothing installed in $prefix"
-        (cd / && sh "$tmp/${prefix#"$tmp"/}/share/vantrel/uninstall.sh") || fail "uninstall failed in $prefix"
-        diff <(echo "$was") <(snapshot "$tmp") || fail "uninstalling did not leave $prefix as it was"
-        echo "installed into and uninstalled from $prefix: left as it was"
+        twice=$(sort "$record" | uniq -d)
+        [ -z "$twice" ] || fail "the record of $prefix lists twice: $twice"
+        [ -z "$added" ] || printf '%s\n' "$added" >>"$record"
+        script=$tmp/${prefix#"$tmp"/}/share/vantrel/uninstall.sh
+        status=0
+        said=$(sh "$script" 2>&1 >/dev/null) || status=$?
+        diff <(echo "$was") <(snapshot "$tmp") || fail "uninstalling did not leave $prefix as it was (entry added: $added)"
+        if [ -z "$added" ]; then
+            [ "$status" -eq 0 ] && [ -z "$said" ] || fail "uninstalling from $prefix: status $status, $said"
+            echo "installed into and uninstalled from $prefix: left as it was"
+        else
+            [ "$status" -eq 1 ] && [ "$said" = "$script: refused \"$added\": $refused" ] ||
+                fail "the uninstall with \"$added\" added: status $status, said: $said"
+            echo "refused \"$added\" ($refused); the rest uninstalled"
+        fi
+    done
+
+    # A record naming a wider prefix than its own: nothing is removed.
+    was=$(snapshot "$tmp")
+    install_to "$build" "$used"
+    record=$used/share/vantrel/install-record
+    own=$(head -1 "$record")
+    sed -i "1s|.*|p $tmp|" "$record"
+    installed=$(snapshot "$tmp")
+    status=0
+    said=$(sh "$used/share/vantrel/uninstall.sh" 2>&1) || status=$?
+    [ "$status" -eq 1 ] && [[ $said == *"refused everything: the record names the prefix \"$tmp\""* ]] ||
+        fail "the uninstall of a record naming $tmp: status $status, said: $said"
+    diff <(echo "$installed") <(snapshot "$tmp") || fail "the record naming $tmp removed something"
+    sed -i "1s|.*|$own|" "$record"
+    sh "$used/share/vantrel/uninstall.sh"
+    diff <(echo "$was") <(snapshot "$tmp") || fail "uninstalling did not leave $used as it was"
+    echo "a record naming $tmp: refused whole, nothing removed"
+
+    # Prefixes the record or CMake cannot hold: refused before anything is copied.
+    for what in "a line break" "a backslash"; do
+        case $what in
+        "a line break") prefix="$tmp/two"$'\n'"lines" ;;
+        "a backslash") prefix="$tmp/back\\slash" ;;
+        esac
+        status=0
+        said=$(install_to "$build" "$prefix" 2>&1) || status=$?
+        [ "$status" -ne 0 ] && [[ $(tr -s ' \n' ' ' <<<"$said") == *"Not installing to a prefix with $what in its name"* ]] ||
+            fail "installing to a prefix with $what: status $status, said: $said"
+        diff <(echo "$was") <(snapshot "$tmp") || fail "the refused install to a prefix with $what wrote something"
+        echo "a prefix with $what: refused, nothing written"
     done
     [ "$(manifest_state "$build")" = "$before" ] || fail "the installs changed $build/install_manifest.txt"
     ;;
