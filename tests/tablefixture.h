@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fixture.h"
 #include "poker.h"
 
 #include <QAbstractButton>
@@ -184,7 +185,7 @@ struct TTableSession {
         Pictures = std::make_unique<TPictureFolder>();
         Window = NewWindow();
         Window->show();
-        return QTest::qWaitForWindowActive(Window.get());
+        return WaitActive(Window.get());
     }
     void Close() {
         Window.reset();

@@ -1,4 +1,5 @@
 #include "help.h"
+#include "onscreen.h"
 #include "tablefixture.h"
 
 #include <QClipboard>
@@ -583,6 +584,8 @@ private:
             if (!QTest::qWaitForWindowExposed(&W)) {
                 StepFaults << QString("main window not shown again");
             }
+            // Where the help window is the game's transient, it goes with it.
+            M.HelpShown = M.HelpShown && CanPlaceWindows();
             return Description;
         }
         Item->trigger();

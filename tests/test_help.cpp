@@ -1,4 +1,6 @@
+#include "fixture.h"
 #include "help.h"
+#include "onscreen.h"
 
 #include <QApplication>
 #include <QFile>
@@ -168,15 +170,20 @@ void TestHelp::windowSettings() {
     Help->show();
     QVERIFY(QTest::qWaitForWindowExposed(Help.get()));
     QVERIFY(!Help->isModal());
-    // The position is the window's outer corner, the size its client area. The headless
-    // screen is 800 x 800: too narrow for 391, 241, so the window sits at its left edge.
-    QCOMPARE(Help->pos(), QPoint(0, 241));
-    // Every later show keeps it on the screen too.
-    Help->hide();
-    Help->move(500, 600);
-    Help->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Help.get()));
-    QCOMPARE(Help->pos(), QPoint(0, 800 - Help->frameGeometry().height()));
+    if (CanPlaceWindows()) {
+        // The position is the window's outer corner, the size its client area. The headless
+        // screen is 800 x 800: too narrow for 391, 241, so the window sits at its left edge.
+        QCOMPARE(Help->pos(), QPoint(0, 241));
+        // Every later show keeps it on the screen too.
+        Help->hide();
+        Help->move(500, 600);
+        Help->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Help.get()));
+        QCOMPARE(Help->pos(), QPoint(0, 800 - Help->frameGeometry().height()));
+    } else {
+        // The compositor places it: the program never moves it.
+        QVERIFY(!Help->testAttribute(Qt::WA_Moved));
+    }
     QCOMPARE(Help->size(), QSize(922, 507));
 
     // Without Consolas the table must still line up.
@@ -205,7 +212,7 @@ void TestHelp::memoCannotBeChangedOrTabbedInto() {
     const QString Before = Memo()->toPlainText();
     Help->show();
     Help->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Help.get()));
+    QVERIFY(WaitActive(Help.get()));
 
     Close()->setFocus();
     QCOMPARE(QApplication::focusWidget(), Close());

@@ -1,6 +1,7 @@
 #include "colors.h"
 #include "help.h"
 #include "notation.h"
+#include "onscreen.h"
 #include "tablefixture.h"
 
 #include <QPlainTextEdit>
@@ -387,6 +388,10 @@ void TestMenus::helpMenu() {
     fHelp = &Help;
     W.mHelpHelp->trigger();
     QVERIFY(Help.isVisible());
+    // A separate window; where the compositor places windows, it opens over the game.
+    QVERIFY(Help.isWindow() && !Help.isModal());
+    QCOMPARE(Help.windowHandle()->transientParent(),
+             CanPlaceWindows() ? nullptr : W.windowHandle());
     const QString Text = Help.findChild<QPlainTextEdit*>("Memo1")->toPlainText();
     W.mHelpHelp->trigger();
     QVERIFY(!Help.isVisible());
@@ -395,7 +400,7 @@ void TestMenus::helpMenu() {
     W.mHelpHelp->trigger();
     W.raise();
     W.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&W));
+    QVERIFY(WaitActive(&W));
     W.mHelpHelp->trigger();
     QVERIFY(!Help.isVisible());
 

@@ -45,10 +45,14 @@ private:
 void TestTable::windowSettings() {
     QCOMPARE(Window->windowTitle(), QString("Vantrel"));
     QCOMPARE(Window->centralWidget()->size(), QSize(866, 680));
-    // 199, 56 where that fits; the headless screen is 800 x 800, narrower than the window.
     Window->show();
     QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
-    QCOMPARE(Window->pos(), QPoint(0, 56));
+    if (CanPlaceWindows()) {
+        // 199, 56 where that fits; the headless screen is 800 x 800, narrower than the window.
+        QCOMPARE(Window->pos(), QPoint(0, 56));
+    } else {
+        QVERIFY(!Window->testAttribute(Qt::WA_Moved));
+    }
     QCOMPARE(Window->palette().color(QPalette::Window), ColorFromWord(12639424));
     QCOMPARE(Window->font().pixelSize(), 18);
     const Qt::WindowFlags Flags = Window->windowFlags();
@@ -291,7 +295,7 @@ void TestTable::bars() {
 
 void TestTable::betBoxesTakeAsciiDigitsOnly() {
     Window->show();
-    QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+    QVERIFY(WaitActive(Window.get()));
     QLineEdit* Box = Window->edBet2;
     Box->setFocus();
     QTest::keyClicks(Box, "1a-2 x34567");

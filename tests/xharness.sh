@@ -12,7 +12,10 @@
 #   game_windows               the game's windows on the screen: main window, boxes, menus
 #   game_menu X KEYS...        opens the menu whose title is at X in the menu bar, waits for
 #                              it, types KEYS and waits for it to close
-#   x_stop                     ends the game, the window manager and the server
+#   wayland_start [WxH] [SCALE]  weston on the X server, as a Wayland compositor with the
+#                              X server's keyboard and pointer for its seat; exports
+#                              WAYLAND_DISPLAY and sets compositor, its window on X
+#   x_stop                     ends the game, the window manager and the servers
 # The table's layout is in layout pixels; at QT_SCALE_FACTOR=2 set scale=2 before game_start.
 # Everything started here ends when the script exits; x_at_exit adds a command to that.
 
@@ -81,6 +84,25 @@ x_stop() {
     done
     x_pids=()
     game_pid=
+}
+
+# Weston's headless backend has no seat, so no window there is ever activated and no widget
+# gets the keyboard; its X11 backend takes the keyboard and pointer of the X server it runs on.
+wayland_start() {
+    local socket=wayland-$$ size=${1:-1280x800}
+    # No animations, which would show windows that are coming or going, and no panel.
+    printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\npanel-position=none\n' \
+        >"$x_dir/weston.ini"
+    weston --backend=x11-backend.so --use-pixman --config="$x_dir/weston.ini" --idle-time=0 --socket="$socket" \
+        --width="${size%x*}" --height="${size#*x}" --scale="${2:-1}" >"$x_dir/weston.log" 2>&1 &
+    x_pids+=($!)
+    poll 10 test -S "$XDG_RUNTIME_DIR/$socket" || x_fail "no Wayland compositor: $(cat "$x_dir/weston.log")"
+    export WAYLAND_DISPLAY=$socket
+    compositor_window() {
+        compositor=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -1) &&
+            [ -n "$compositor" ]
+    }
+    poll 10 compositor_window || x_fail "weston shows no window on the X server"
 }
 
 game_window() {

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The game on Wayland, natively: the window tests on Qt's wayland platform, then the real game,
+# which starts with nothing on its standard error, deals, opens its help window over the
+# table, and at an output scale of 2 shows the pictures drawn at twice the size.
+# Usage: wayland.sh GAME PICTURE_FOLDER TEST...
+set -euo pipefail
+
+game=$(realpath "$1")
+deck=$(realpath "$2")
+shift 2
+. "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/xharness.sh"
+work=$x_dir
+pale='rgb(192,220,192)'
+
+screen_w=1400 screen_h=900
+x_start ${screen_w}x$screen_h
+wayland_start 1280x800
+for test in "$@"; do
+    echo "== $(basename "$test") on wayland"
+    QT_QPA_PLATFORM=wayland "$test" -silent || x_fail "$(basename "$test") failed on wayland"
+done
+
+mkdir "$work/play"
+ln -s "$deck" "$work/play/cmagedeck"
+# start_game SCALE: the game on the compositor; finds its table in the compositor's window.
+start_game() {
+    scale=$1
+    (cd "$work/play" && exec env QT_QPA_PLATFORM=wayland "$game") 2>"$work/stderr" &
+    game_pid=$!
+    x_pids+=("$game_pid")
+    poll 20 find_table || x_fail "the game's table does not show on the compositor"
+    menubar=$((table_h - 680 * scale))
+    echo "table at $table_x,$table_y in the compositor, menu bar $menubar px"
+}
+shot() { import -window "$compositor" "$work/shot.png" 2>/dev/null; }
+# The table is the pale rectangle, menu bar included, as wide as the window's client area.
+find_table() {
+    shot || return 1
+    read -r table_w table_h table_x table_y <<<"$(convert "$work/shot.png" -fill black \
+        +opaque "$pale" -trim -format '%w %h %X %Y' info: 2>/dev/null)"
+    table_x=${table_x#+} table_y=${table_y#+}
+    [ "${table_w:-0}" -eq $((866 * scale)) ]
+}
+# Weston follows the pointer only once it has seen it come into its window, and the X
+# server's pointer starts inside: it comes in from outside each time.
+point() {
+    xdotool mousemove "$((screen_w - 1))" "$((screen_h - 1))" mousemove --window "$compositor" "$1" "$2" click 1
+}
+click() { point $((table_x + scale * $1)) $((table_y + menubar + scale * $2)); }
+# slot_is PICTURE H C: slot H C shows PICTURE, pixel for pixel but for its blended corners.
+slot_is() {
+    shot || return 1
+    convert "$work/shot.png" -crop "$((71 * scale))x$((96 * scale))+$((table_x + scale * $(card_left "$3")))+$((table_y + menubar + scale * ${tops[$2]}))" \
+        +repage "$work/slot.png"
+    [ "$(compare -metric AE -fuzz 3% "$work/slot.png" "$1" null: 2>&1 || true)" -le $((30 * scale)) ]
+}
+# Pixels of the help window's background inside the table's rectangle.
+help_over_table() {
+    shot || return 1
+    local count
+    count=$(convert "$work/shot.png" -crop "${table_w}x${table_h}+$table_x+$table_y" +repage \
+        -fill white -opaque 'rgb(239,239,239)' -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:)
+    ((count > 100000))
+}
+
+echo "== the game at scale 1"
+convert "$deck/155.png" -background "$pale" -flatten "$work/back.png"
+start_game 1
+click "$action_x" "$action_y"
+poll 10 slot_is "$work/back.png" 0 0 || x_fail "Deal shows no card back on Wayland"
+echo "Deal: the card backs show"
+point $((table_x + 182)) $((table_y + menubar / 2))
+menu_open() { shot && ! convert "$work/shot.png" -format "%[pixel:p{$((table_x + 190)),$((table_y + menubar + 20))}]" info: | grep -q '192,220,192'; }
+poll 10 menu_open || x_fail "the Help menu did not open"
+xdotool key Down Return 2>/dev/null
+poll 10 help_over_table || x_fail "the help window did not open over the table"
+echo "Help: the help window opens over the table"
+[ ! -s "$work/stderr" ] || x_fail "the game wrote to its standard error: $(cat "$work/stderr")"
+echo "nothing on the game's standard error"
+x_stop
+
+echo "== the game at an output scale of 2"
+screen_w=2800 screen_h=1800
+x_start ${screen_w}x$screen_h
+wayland_start 1280x800 2
+convert "$deck/155@2x.png" -background "$pale" -flatten "$work/back2x.png"
+start_game 2
+click "$action_x" "$action_y"
+poll 10 slot_is "$work/back2x.png" 4 4 || x_fail "Deal at scale 2 does not show 155@2x.png"
+echo "Deal at scale 2: the back drawn at twice the size"
+[ ! -s "$work/stderr" ] || x_fail "the game wrote to its standard error: $(cat "$work/stderr")"
+echo "PASS"
