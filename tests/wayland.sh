@@ -10,6 +10,12 @@ deck=$(realpath "$2")
 shift 2
 . "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/xharness.sh"
 work=$x_dir
+# Under the sanitizers, memory errors only: Qt's Wayland client leaves allocations of its
+# libraries to the end of the process, some in libraries the leak checker cannot name. The
+# same code is checked for leaks on the offscreen and X11 runs of the suite.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0
+fi
 pale='rgb(192,220,192)'
 
 screen_w=1400 screen_h=900
