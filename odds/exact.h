@@ -20,12 +20,8 @@ public:
     friend TBigUInt operator*(const TBigUInt& A, const TBigUInt& B);
     friend bool operator==(const TBigUInt& A, const TBigUInt& B) = default;
     friend bool operator<(const TBigUInt& A, const TBigUInt& B);
-    friend bool operator>(const TBigUInt& A, const TBigUInt& B) {
-        return B < A;
-    }
-    friend bool operator>=(const TBigUInt& A, const TBigUInt& B) {
-        return !(A < B);
-    }
+    friend bool operator>(const TBigUInt& A, const TBigUInt& B) { return B < A; }
+    friend bool operator>=(const TBigUInt& A, const TBigUInt& B) { return !(A < B); }
 
     // Quotient and remainder of A / B for B > 0.
     static std::pair<TBigUInt, TBigUInt> DivMod(const TBigUInt& A, const TBigUInt& B);

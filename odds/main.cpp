@@ -30,8 +30,9 @@ std::string UsageText() {
                  " (ace) to " + PictureFileName(CardNumber(TCard{s, 13})) + " (king)\n";
     }
     return R"(Usage:
-  vantrel-odds hand "J0 J1 42 93 K3" [--seen "CARDS"] [--left N [--before B]] [COMMON]
-  vantrel-odds table "HAND" "HAND" ... [--seen "CARDS"] [--left N] [COMMON]
+  vantrel-odds hand "J0 J1 42 93 K3" [--seen "CARDS"] [--left N [--before B] [--back "CARDS"]]
+                   [COMMON]
+  vantrel-odds table "HAND" "HAND" ... [--seen "CARDS"] [--left N [--back "CARDS"]] [COMMON]
   vantrel-odds game [--packs 1|2] [--rules game|standard] [--pays LIST] [--threads N]
   vantrel-odds census [--packs 1|2] [--rules game|standard]
   vantrel-odds --help | --version
@@ -70,6 +71,9 @@ with the ace as 1; the pictures of each suit number are
                        draw goes on from the whole reshuffled pack, every card of it
   --before B           (hand, with --left) B cards go to the hands before this one, 0 to
                        20; when B is N or more, the reshuffle comes before this hand draws
+  --back "CARDS"       (hand, table, with --left) cards of the hands dealt before the last
+                       reshuffle, which came in the middle of the deal: they are in the
+                       deck again; may be given more than once
   --threads N          (game) threads to use, 1 to 1024; default: one per processor
   -h, --help           this text
   --version            the version
@@ -91,6 +95,7 @@ struct TOptions {
     std::string Command;
     std::vector<std::string> Words;
     std::vector<std::string> Seen;
+    std::vector<std::string> Back;
     int32_t Packs = 1;
     TRules Rules = TRules::Game;
     TPayTable Pays = GamePays();
@@ -251,8 +256,8 @@ TOptions ParseOptions(int argc, char** argv) {
             Value = Arg.substr(Eq + 1);
             Arg.resize(Eq);
         }
-        if (Arg == "--packs" || Arg == "--rules" || Arg == "--seen" || Arg == "--threads" ||
-            Arg == "--pays" || Arg == "--left" || Arg == "--before") {
+        if (Arg == "--packs" || Arg == "--rules" || Arg == "--seen" || Arg == "--back" ||
+            Arg == "--threads" || Arg == "--pays" || Arg == "--left" || Arg == "--before") {
             if (!Value) {
                 if (i + 1 == argc) {
                     throw TUsageError{Arg + " needs a value"};
@@ -269,6 +274,8 @@ TOptions ParseOptions(int argc, char** argv) {
                 Options.Rules = *Value == "game" ? TRules::Game : TRules::Standard;
             } else if (Arg == "--seen" && !Value->empty()) {
                 Options.Seen.push_back(*Value);
+            } else if (Arg == "--back" && !Value->empty()) {
+                Options.Back.push_back(*Value);
             } else if (Arg == "--pays") {
                 Options.Pays = ParsePays(*Value);
                 Options.PaysGiven = true;
@@ -301,8 +308,14 @@ TOptions ParseOptions(int argc, char** argv) {
     if (!Options.Seen.empty() && !Dealt) {
         throw TUsageError{"--seen is for the hand and table commands"};
     }
+    if (!Options.Back.empty() && !Dealt) {
+        throw TUsageError{"--back is for the hand and table commands"};
+    }
     if (Options.Left && !Dealt) {
         throw TUsageError{"--left is for the hand and table commands"};
+    }
+    if (!Options.Back.empty() && !Options.Left) {
+        throw TUsageError{"--back needs --left, the cards left in the deck"};
     }
     if (Options.Before && Command != "hand") {
         throw TUsageError{"--before is for the hand command"};
@@ -393,8 +406,36 @@ std::string CardCount(size_t Count) {
     return std::to_string(Count) + (Count == 1 ? " card" : " cards");
 }
 
-std::string SeenText(const std::vector<TCard>& Seen) {
-    return Seen.empty() ? "" : "; " + CardCount(Seen.size()) + " seen";
+std::string SeenText(const std::vector<TCard>& Seen, const std::vector<TCard>& Back) {
+    return (Seen.empty() ? "" : "; " + CardCount(Seen.size()) + " seen") +
+           (Back.empty() ? "" : "; " + CardCount(Back.size()) + " dealt before the reshuffle");
+}
+
+// The cards dealt since the last shuffle: those given less the ones dealt before it, which
+// must be among them.
+std::vector<TCard> DealtSince(std::vector<TCard> Cards, const std::vector<TCard>& Back,
+                              const std::string& Where) {
+    for (const TCard& Card : Back) {
+        const auto Found = std::find(Cards.begin(), Cards.end(), Card);
+        if (Found == Cards.end()) {
+            throw TUsageError{"--back names " + CardText(Card) + " more often than " + Where +
+                              " holds it"};
+        }
+        Cards.erase(Found);
+    }
+    return Cards;
+}
+
+// What the cards left in the deck are some of, for the header.
+std::string UnknownsText(bool Table, const std::vector<TCard>& Seen,
+                         const std::vector<TCard>& Back) {
+    if (!Back.empty()) {
+        return "neither dealt since the reshuffle nor seen";
+    }
+    if (Table) {
+        return Seen.empty() ? "no hand holds" : "neither in a hand nor seen";
+    }
+    return Seen.empty() ? "not in the hand" : "neither in the hand nor seen";
 }
 
 // The cards left in the deck: some of those unknown, so no more than they are.
@@ -410,9 +451,10 @@ int32_t LeftIn(const TOptions& Options, int32_t Unknown, const std::string& Unkn
 void RunHand(const TOptions& Options, std::ostream& Out) {
     const std::vector<TCard> Cards = ParseCardWords(Options.Words);
     const std::vector<TCard> Seen = ParseCardWords(Options.Seen);
+    const std::vector<TCard> Back = ParseCardWords(Options.Back);
     const TDeal Deal = DealOf(Cards, "");
     TPool Rest = FullPool(Options.Packs);
-    std::vector<TCard> All = Cards;
+    std::vector<TCard> All = DealtSince(Cards, Back, "the hand");
     All.insert(All.end(), Seen.begin(), Seen.end());
     TakeOutCards(Rest, All, Options.Packs, Seen.empty() ? "dealt" : "dealt or seen");
     const int32_t Unknown = PoolSize(Rest);
@@ -420,8 +462,7 @@ void RunHand(const TOptions& Options, std::ostream& Out) {
     std::array<THold, 32> Holds{};
     std::string Drawing;
     if (Options.Left) {
-        const std::string Unknowns =
-            Seen.empty() ? "not in the hand" : "neither in the hand nor seen";
+        const std::string Unknowns = UnknownsText(false, Seen, Back);
         const int32_t Left = LeftIn(Options, Unknown, Unknowns);
         const int32_t Before = Options.Before.value_or(0);
         const int32_t Remaining = Left - Before;
@@ -435,6 +476,8 @@ void RunHand(const TOptions& Options, std::ostream& Out) {
             (Before == 0 ? "" : ", the hands before draw " + std::to_string(Before)) + ": " +
             (Remaining >= 5   ? "every card drawn comes from " + From
              : Remaining <= 0 ? "the reshuffle comes first, every card drawn comes from " + Pack
+             : Remaining == 1 ? "the first card drawn comes from " + From + ", the others from " +
+                                    Pack + " after the reshuffle"
                               : "the first " + CardCount(size_t(Remaining)) + " drawn come from " +
                                     From + ", the others from " + Pack + " after the reshuffle");
     } else {
@@ -450,8 +493,8 @@ void RunHand(const TOptions& Options, std::ostream& Out) {
         Holds = AnalyzeDeal(Deal, Pool, Lookup, Options.Pays);
         Drawing = "; drawing from " + std::to_string(Unknown) + " cards";
     }
-    Out << "Deal " << CardsText(Deal, 31) << " (" << Setting(Options) << SeenText(Seen) << Drawing
-        << ")\n\n";
+    Out << "Deal " << CardsText(Deal, 31) << " (" << Setting(Options) << SeenText(Seen, Back)
+        << Drawing << ")\n\n";
     Out << Pad("Hold", 16) << Pad("Expected return", 18, true) << "  Exact\n";
     std::vector<std::vector<int32_t>> Listed;
     for (const THold& Hold : Holds) {
@@ -474,19 +517,22 @@ void RunTable(const TOptions& Options, std::ostream& Out) {
         throw TUsageError{"a table has at most five hands, not " + std::to_string(Count)};
     }
     std::vector<TDeal> Deals;
-    TPool Rest = FullPool(Options.Packs);
+    std::vector<TCard> Dealt;
     for (size_t h = 0; h < Count; ++h) {
         const std::vector<TCard> Hand = ParseCardWords({Options.Words[h]});
         Deals.push_back(DealOf(Hand, "hand " + std::to_string(h + 1) + ": "));
-        TakeOutCards(Rest, Hand, Options.Packs, "dealt");
+        Dealt.insert(Dealt.end(), Hand.begin(), Hand.end());
     }
     const std::vector<TCard> Seen = ParseCardWords(Options.Seen);
+    const std::vector<TCard> Back = ParseCardWords(Options.Back);
+    TPool Rest = FullPool(Options.Packs);
+    TakeOutCards(Rest, DealtSince(Dealt, Back, "the table"), Options.Packs, "dealt");
     TakeOutCards(Rest, Seen, Options.Packs, "dealt or seen");
     const int32_t Unknown = PoolSize(Rest);
-    const std::string Unknowns = Seen.empty() ? "no hand holds" : "neither in a hand nor seen";
+    const std::string Unknowns = UnknownsText(true, Seen, Back);
     const TCategoryLookup Lookup(Options.Rules);
     Out << "Table of " << Count << (Count == 1 ? " hand" : " hands") << " (" << Setting(Options)
-        << SeenText(Seen);
+        << SeenText(Seen, Back);
     if (Options.Left) {
         const int32_t Left = LeftIn(Options, Unknown, Unknowns);
         const TTablePlan Plan = PlanTable(Deals, Rest, Options.Packs, Left, Lookup, Options.Pays);

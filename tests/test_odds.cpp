@@ -107,22 +107,29 @@ struct TBrute {
     int64_t Draws = 0;
 };
 
-// Every draw for one hold, straight from EvaluateHand: the first FromRest cards drawn come
-// from the packs without the deal and the seen cards, any others from every card of the
-// packs, as after a reshuffle.
-TBrute BruteForce(const TDeal& Deal, uint32_t Mask, int32_t Packs, const std::vector<int32_t>& Seen,
-                  TRules Rules, size_t FromRest = 5, const TPayTable& Pays = GamePays()) {
-    std::vector<TCard> Rest;
-    std::vector<TCard> Whole;
+// The card types of the packs less those gone, each copy once.
+std::vector<int32_t> PacksWithout(int32_t Packs, const std::vector<int32_t>& Gone) {
+    std::vector<int32_t> Rest;
     for (int32_t Type = 0; Type < 52; ++Type) {
-        const auto Gone =
-            std::count(Deal.begin(), Deal.end(), Type) + std::count(Seen.begin(), Seen.end(), Type);
-        for (int64_t Copy = 0; Copy < Packs; ++Copy) {
-            Whole.push_back(TypeCard(Type));
-            if (Copy >= Gone) {
-                Rest.push_back(TypeCard(Type));
-            }
-        }
+        const auto Copies = Packs - std::count(Gone.begin(), Gone.end(), Type);
+        Rest.insert(Rest.end(), static_cast<size_t>(std::max<int64_t>(Copies, 0)), Type);
+    }
+    return Rest;
+}
+
+// Every draw for one hold, straight from EvaluateHand: the first FromRest cards drawn come
+// from Rest (the unknown cards, any copies), any others from every card of the packs, as
+// after a reshuffle.
+TBrute BruteForce(const TDeal& Deal, uint32_t Mask, int32_t Packs,
+                  const std::vector<int32_t>& Unknown, TRules Rules, size_t FromRest = 5,
+                  const TPayTable& Pays = GamePays()) {
+    std::vector<TCard> Rest;
+    for (const int32_t Type : Unknown) {
+        Rest.push_back(TypeCard(Type));
+    }
+    std::vector<TCard> Whole;
+    for (const int32_t Type : PacksWithout(Packs, {})) {
+        Whole.push_back(TypeCard(Type));
     }
     TFiveCards Hand{};
     size_t Held = 0;
@@ -402,7 +409,9 @@ void TestOdds::holdsMatchBruteForce() {
             continue;
         }
         const THold& Hold = HoldWithMask(Holds, Mask);
-        const TBrute Brute = BruteForce(Deal, Mask, packs, Seen, Rules);
+        std::vector<int32_t> Gone = Seen;
+        Gone.insert(Gone.end(), Deal.begin(), Deal.end());
+        const TBrute Brute = BruteForce(Deal, Mask, packs, PacksWithout(packs, Gone), Rules);
         QCOMPARE(Hold.Draws, Choose(Left, 5 - Held));
         QCOMPARE(Hold.Draws, Brute.Draws);
         QCOMPARE(Hold.PaySum, Brute.PaySum);
@@ -499,16 +508,10 @@ void TestOdds::tableMatchesBruteForce() {
     int FreshLines = 0;
     for (size_t h = 0; h < Deals.size(); ++h) {
         const TDeal& Deal = Deals[h];
-        std::vector<int32_t> Seen;
-        for (size_t Other = 0; Other < Deals.size(); ++Other) {
-            if (Other != h) {
-                Seen.insert(Seen.end(), Deals[Other].begin(), Deals[Other].end());
-            }
-        }
         std::array<THold, 32> Holds{};
         uint32_t Best = 0;
         for (uint32_t Mask = 0; Mask < 32; ++Mask) {
-            const TBrute Brute = BruteForce(Deal, Mask, 1, Seen, TRules::Game);
+            const TBrute Brute = BruteForce(Deal, Mask, 1, PacksWithout(1, AllDealt), TRules::Game);
             QCOMPARE(Brute.Draws, Choose(27, 5 - std::popcount(Mask)));
             Holds[Mask] = THold{Mask, {}, Brute.Draws, Brute.PaySum};
             Best = HoldBefore(Holds[Mask], Holds[Best]) ? Mask : Best;
@@ -543,7 +546,9 @@ void TestOdds::reshuffleMatchesBruteForce_data() {
     QTest::addColumn<QString>("deal");
     QTest::addColumn<int>("packs");
     QTest::addColumn<bool>("standard");
-    QTest::addColumn<QString>("unknown"); // the cards neither dealt nor seen; empty: all others
+    // The cards the deck holds some of; empty: all but the deal. With a reshuffle in the deal,
+    // the cards dealt before it are among them again.
+    QTest::addColumn<QString>("unknown");
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("before");
     QTest::addColumn<int>("fewestHeld"); // smaller holds take too long to enumerate here
@@ -565,6 +570,11 @@ void TestOdds::reshuffleMatchesBruteForce_data() {
     QTest::newRow("two packs, twins, one left")
         << "70 70 71 Q2 A3" << 2 << false
         << "60 71 72 72 73 Q0 Q0 Q1 Q3 A0 A1 A3 20 31 41 51 K2 K2 J1 90" << 1 << 0 << 2 << "";
+    // The hand was dealt before a reshuffle in the middle of the deal, so it may draw its own
+    // cards again; three are left before the next one.
+    QTest::newRow("dealt before the reshuffle")
+        << "J0 J1 42 93 K3" << 1 << false << "J0 42 K3 Q0 Q1 T2 92 80 71 63 52 A3" << 3 << 0 << 0
+        << "";
     QTest::newRow("two packs, none left, standard")
         << "A1 21 31 51 51" << 2 << true << "" << 0 << 0 << 3 << "";
 }
@@ -581,20 +591,12 @@ void TestOdds::reshuffleMatchesBruteForce() {
     const TRules Rules = standard ? TRules::Standard : TRules::Game;
     const TPayTable Pays = pays.isEmpty() ? GamePays() : PaysOf(pays);
     const TDeal Deal = DealOf(deal);
-    // Everything neither dealt nor among the unknown cards has been seen.
-    std::vector<int32_t> Seen;
-    if (!unknown.isEmpty()) {
-        const auto Unknown = TypesOf(unknown);
-        for (int32_t Type = 0; Type < 52; ++Type) {
-            const auto Copies = packs - std::count(Deal.begin(), Deal.end(), Type) -
-                                std::count(Unknown.begin(), Unknown.end(), Type);
-            QVERIFY2(Copies >= 0, qPrintable(unknown));
-            Seen.insert(Seen.end(), static_cast<size_t>(Copies), Type);
-        }
+    const std::vector<int32_t> Unknown =
+        unknown.isEmpty() ? PacksWithout(packs, {Deal.begin(), Deal.end()}) : TypesOf(unknown);
+    TPool Rest{};
+    for (const int32_t Type : Unknown) {
+        ++Rest[static_cast<size_t>(Type)];
     }
-    std::vector<int32_t> Gone = Seen;
-    Gone.insert(Gone.end(), Deal.begin(), Deal.end());
-    const TPool Rest = PoolWithout(packs, Gone);
     QVERIFY(left <= PoolSize(Rest));
     const TCategoryLookup Lookup(Rules);
     const THoldsByLeft ByLeft = HoldsByCardsLeft(Deal, Rest, packs, Lookup, Pays);
@@ -604,7 +606,7 @@ void TestOdds::reshuffleMatchesBruteForce() {
         if (std::popcount(Mask) < fewestHeld) {
             continue;
         }
-        const TBrute Brute = BruteForce(Deal, Mask, packs, Seen, Rules,
+        const TBrute Brute = BruteForce(Deal, Mask, packs, Unknown, Rules,
                                         static_cast<size_t>(std::max(Remaining, 0)), Pays);
         const THold& Hold = Holds[Mask];
         QCOMPARE(Hold.Mask, Mask);
@@ -878,6 +880,22 @@ void TestOdds::commandLine_data() {
     QTest::newRow("before outside hand")
         << QStringList{"table", Hand, "--left", "5", "--before", "1"} << 2
         << "--before is for the hand command";
+    QTest::newRow("back outside hand and table") << QStringList{"census", "--back", "A0"} << 2
+                                                 << "--back is for the hand and table commands";
+    QTest::newRow("back without left")
+        << QStringList{"hand", Hand, "--back", "J0"} << 2 << "--back needs --left";
+    QTest::newRow("back, a card not in the hand")
+        << QStringList{"hand", Hand, "--back", "J0 J2", "--left", "5"} << 2
+        << "--back names J2 more often than the hand holds it";
+    QTest::newRow("back, a card more often than the table holds it")
+        << QStringList{"table", Hand, "A0 A1 22 33 43", "--back", "A0 A0", "--left", "5"} << 2
+        << "--back names A0 more often than the table holds it";
+    // Dealt before the reshuffle, the card can be dealt again after it.
+    QTest::newRow("back, a card on the table twice with one pack")
+        << QStringList{"table", Hand, "A0 A1 22 33 J0", "--back", Hand, "--left", "47"} << 0
+        << "(one pack, game rules; 5 cards dealt before the reshuffle; 47 cards left in the "
+           "deck, any of the 47 neither dealt since the reshuffle nor seen; then all 52 after "
+           "the reshuffle)\n";
     QTest::newRow("pays, eight") << QStringList{"game", "--pays", "800,50,25,8,5,4,3,2"} << 2
                                  << "--pays takes nine numbers, royal flush down to pair, not 8";
     QTest::newRow("pays, ten") << QStringList{"hand", Hand, "--pays", "800,50,25,8,5,4,3,2,1,1"}
