@@ -30,12 +30,12 @@ std::string UsageText() {
                  " (ace) to " + PictureFileName(CardNumber(TCard{s, 13})) + " (king)\n";
     }
     return R"(Usage:
-  vantrel-odds hand "J0 J1 42 93 K3" [--seen "CARDS"] [--left N [--before B] [--back "CARDS"]]
-                   [COMMON]
-  vantrel-odds table "HAND" "HAND" ... [--seen "CARDS"] [--left N [--back "CARDS"]] [COMMON]
+  vantrel-odds hand "J0 J1 42 93 K3" [--seen "CARDS"] [RESHUFFLE] [COMMON]
+  vantrel-odds table "HAND" "HAND" ... [--seen "CARDS"] [RESHUFFLE] [COMMON]
   vantrel-odds game [--packs 1|2] [--rules game|standard] [--pays LIST] [--threads N]
   vantrel-odds census [--packs 1|2] [--rules game|standard]
   vantrel-odds --help | --version
+RESHUFFLE: --left N [--before B] [--back "CARDS"], --before for hand only
 COMMON: [--packs 1|2] [--rules game|standard] [--pays LIST]
 
 Exact expected returns of Vantrel's draw poker, per unit bet (a win includes the stake).

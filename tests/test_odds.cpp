@@ -553,15 +553,15 @@ void TestOdds::reshuffleMatchesBruteForce_data() {
     QTest::addColumn<int>("before");
     QTest::addColumn<int>("fewestHeld"); // smaller holds take too long to enumerate here
     QTest::addColumn<QString>("pays");   // empty: the game's
-    // Two of the twelve unknown cards are left: the draws of five, four and three cards
-    // straddle the reshuffle, after which the other jacks may come back.
+    // Two of the twelve unknown cards are left: the draws of four and three cards straddle
+    // the reshuffle, after which the other jacks may come back.
     QTest::newRow("two left of twelve")
-        << "J0 J1 42 93 K3" << 1 << false << "J2 Q0 Q1 T2 92 80 71 63 52 A3 K2 30" << 2 << 0 << 0
+        << "J0 J1 42 93 K3" << 1 << false << "J2 Q0 Q1 T2 92 80 71 63 52 A3 K2 30" << 2 << 0 << 1
         << "";
     // The hands before take more than are left: every card comes from the whole pack, the
     // hand's own and its discards too.
     QTest::newRow("reshuffled before its turn")
-        << "J0 J1 42 93 K3" << 1 << false << "" << 3 << 5 << 0 << "";
+        << "J0 J1 42 93 K3" << 1 << false << "" << 3 << 5 << 1 << "";
     QTest::newRow("three of six left after the hands before, standard")
         << "A0 20 30 40 91" << 1 << true << "50 51 53 A1 90 K0 Q2 J3 T0 60" << 6 << 3 << 0 << "";
     QTest::newRow("four left, 8/5 pays, standard")
