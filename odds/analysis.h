@@ -56,9 +56,9 @@ std::array<THold, 32> AnalyzeDeal(const TDeal& Deal, const TPool& Pool,
 
 // A hold's draw when the deck may run out in the middle of it: for each Left from 0 to 5, every
 // hold of the deal, by mask, when only the first Left cards it draws come from Rest (the cards
-// still unknown: the packs less the deal and every card seen) and the others from the whole
-// reshuffled packs, every card of them. From Left = 5 on, all come from Rest, as AnalyzeDeal
-// counts them; a Left above the cards in Rest has holds with no draws.
+// still unknown, which may hold copies of the deal's own) and the others from the whole
+// reshuffled packs, every card of them. At 5 all come from Rest, as in AnalyzeDeal; a Left
+// above the cards in Rest has holds with no draws.
 using THoldsByLeft = std::array<std::array<THold, 32>, 6>;
 THoldsByLeft HoldsByCardsLeft(const TDeal& Deal, const TPool& Rest, int32_t Packs,
                               const TCategoryLookup& Lookup, const TPayTable& Pays);
