@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times vantrel-odds from an existing build: hands with and without seen cards, a table of
-# five hands, the whole game on every processor and on one, and the census. Each figure is
+# Times vantrel-odds from an existing build: hands with and without seen cards and with the
+# reshuffle in the draw (--left), a table of five hands with and without it, the whole game on
+# every processor and on one, with the game's pays and with others (--pays), and the census. Each figure is
 # the median wall time of RUNS runs (default 11), process start included.
 # With REFERENCE (a git revision, built here into BUILD_DIR/reference, or the path of
 # a vantrel-odds program), the game is also run alternately against that program and the
@@ -54,13 +55,19 @@ runs_of "hand 'J0 J1 42 93 K3'" "$odds" hand "J0 J1 42 93 K3"
 runs_of "hand 'A0 A0 K0 Q0 J0' --packs 2" "$odds" hand "A0 A0 K0 Q0 J0" --packs 2
 runs_of "hand '${one[0]}' --seen (the other four hands)" "$odds" hand "${one[0]}" --seen "$others"
 runs_of "  the same, --packs 2" "$odds" hand "${one[0]}" --seen "$others" --packs 2
+runs_of "hand 'J0 J1 42 93 K3' --left 8 --before 5" "$odds" hand "J0 J1 42 93 K3" --left 8 --before 5
+runs_of "  the same, --packs 2" "$odds" hand "J0 J1 42 93 K3" --left 8 --before 5 --packs 2
 runs_of "table (five hands, one pack)" "$odds" table "${one[@]}"
 runs_of "table (five hands, two packs)" "$odds" table "${two[@]}" --packs 2
+runs_of "table (five hands, one pack) --left 10" "$odds" table "${one[@]}" --left 10
+runs_of "table (five hands, two packs) --left 10" "$odds" table "${two[@]}" --left 10 --packs 2
 runs_of "game --packs 1" "$odds" game --packs 1
 runs_of "game --packs 1 --threads 1" "$odds" game --packs 1 --threads 1
 runs_of "game --packs 1 --rules standard" "$odds" game --packs 1 --rules standard
+runs_of "game --packs 1 --rules standard --pays (8/5)" "$odds" game --packs 1 --rules standard --pays 800,50,25,8,5,4,3,2,1
 runs_of "game --packs 2" "$odds" game --packs 2
 runs_of "game --packs 2 --threads 1" "$odds" game --packs 2 --threads 1
+runs_of "game --packs 2 --pays (8/5)" "$odds" game --packs 2 --pays 800,50,25,8,5,4,3,2,1
 runs_of "census --packs 1" "$odds" census --packs 1
 runs_of "census --packs 2" "$odds" census --packs 2
 

@@ -1,9 +1,10 @@
 #include "analysis.h"
+#include "parallel.h"
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <numeric>
-#include <thread>
 
 namespace {
 
@@ -39,26 +40,6 @@ uint32_t Slot(int32_t Type, size_t Position) {
 
 size_t SlotCount(size_t Size) {
     return IndexChoose[51 + Size][Size];
-}
-
-// Runs Work(Thread, Item) for every Item below Count on up to Threads threads, numbered from
-// 0, the caller being 0; items are handed out one at a time.
-template <typename TWork> void ParallelFor(size_t Count, int32_t Threads, const TWork& Work) {
-    std::atomic<size_t> Next{0};
-    const auto Run = [&](size_t Thread) {
-        for (size_t Item = Next++; Item < Count; Item = Next++) {
-            Work(Thread, Item);
-        }
-    };
-    const size_t Used = std::min(static_cast<size_t>(std::max(Threads, 1)), Count);
-    std::vector<std::thread> Others;
-    for (size_t t = 1; t < Used; ++t) {
-        Others.emplace_back(Run, t);
-    }
-    Run(0);
-    for (std::thread& Other : Others) {
-        Other.join();
-    }
 }
 
 // The multisets of one size are split into items by their first two types, for the threads.
@@ -156,6 +137,93 @@ TCounts CountsContaining(const std::vector<int32_t>& Held, const TPool& Pool,
     return Counts;
 }
 
+// Hands from Held and its draw, by category and by how many of the drawn cards come from Rest;
+// the others come from the full packs, so they may repeat any card, a held one too.
+using TSplitCounts = std::array<TCounts, 6>;
+
+TSplitCounts CountsBySplit(const std::vector<int32_t>& Held, const TPool& Rest, int32_t Packs,
+                           const TCategoryLookup& Lookup) {
+    int32_t Suit = Held.empty() ? -1 : Held[0] % 4;
+    for (const int32_t t : Held) {
+        if (t % 4 != Suit) {
+            Suit = -2; // mixed: no flush can come
+        }
+    }
+    std::array<int32_t, 13> RestOfRank{};
+    for (size_t t = 0; t < 52; ++t) {
+        RestOfRank[t / 4] += Rest[t];
+    }
+    const auto OfType = static_cast<size_t>(Packs);
+    const auto OfRank = static_cast<size_t>(4 * Packs);
+    const size_t Drawn = 5 - Held.size();
+    // Ways to draw by the number of cards from Rest: a polynomial, one factor per drawn rank.
+    using TWays = std::array<int64_t, 6>;
+    const auto Multiply = [](TWays& Ways, size_t Degree, const TWays& Factor, size_t Same) {
+        TWays Product{};
+        for (size_t i = 0; i <= Degree; ++i) {
+            for (size_t j = 0; j <= Same; ++j) {
+                Product[i + j] += Ways[i] * Factor[j];
+            }
+        }
+        Ways = Product;
+    };
+    TSplitCounts Counts{};
+    std::array<int32_t, 5> Ranks{};
+    // The drawn cards by their ranks alone; their suits and sources are counted.
+    const auto Fill = [&](auto& Self, size_t Position, int32_t From) -> void {
+        if (Position < Drawn) {
+            for (int32_t r = From; r < 13; ++r) {
+                Ranks[Position] = r;
+                Self(Self, Position + 1, r);
+            }
+            return;
+        }
+        TWays All{1};
+        std::array<TWays, 4> OfSuit{TWays{1}, TWays{1}, TWays{1}, TWays{1}};
+        size_t Degree = 0;
+        for (size_t i = 0; i < Drawn;) {
+            size_t j = i;
+            while (j < Drawn && Ranks[j] == Ranks[i]) {
+                ++j;
+            }
+            const auto r = static_cast<size_t>(Ranks[i]);
+            const size_t Same = j - i;
+            TWays Factor{};
+            for (size_t k = 0; k <= Same; ++k) {
+                Factor[k] =
+                    FewChoose[static_cast<size_t>(RestOfRank[r])][k] * FewChoose[OfRank][Same - k];
+            }
+            Multiply(All, Degree, Factor, Same);
+            for (size_t s = 0; s < 4 && Suit != -2; ++s) {
+                for (size_t k = 0; k <= Same; ++k) {
+                    Factor[k] = FewChoose[static_cast<size_t>(Rest[r * 4 + s])][k] *
+                                FewChoose[OfType][Same - k];
+                }
+                Multiply(OfSuit[s], Degree, Factor, Same);
+            }
+            Degree += Same;
+            i = j;
+        }
+        TRanks Hand{};
+        for (size_t i = 0; i < 5; ++i) {
+            Hand[i] = i < Drawn ? Ranks[i] : Held[i - Drawn] / 4;
+        }
+        std::sort(Hand.begin(), Hand.end());
+        const auto Flush = static_cast<size_t>(Lookup.BySortedRanks(Hand, true));
+        const auto Plain = static_cast<size_t>(Lookup.BySortedRanks(Hand, false));
+        for (size_t a = 0; a <= Drawn; ++a) {
+            const int64_t OneSuit = Suit == -2 ? 0
+                                    : Suit == -1
+                                        ? OfSuit[0][a] + OfSuit[1][a] + OfSuit[2][a] + OfSuit[3][a]
+                                        : OfSuit[static_cast<size_t>(Suit)][a];
+            Counts[a][Flush] += OneSuit;
+            Counts[a][Plain] += All[a] - OneSuit;
+        }
+    };
+    Fill(Fill, 0, 0);
+    return Counts;
+}
+
 } // namespace
 
 int64_t Choose(int64_t N, int64_t K) {
@@ -185,7 +253,8 @@ bool HoldBefore(const THold& A, const THold& B) {
     return Left != Right ? Left > Right : A.Mask < B.Mask;
 }
 
-std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Left) {
+std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Left,
+                                       const TPayTable& Pays) {
     // Hands kept from the deal are those containing the held cards minus those that also
     // contain a discarded one: the superset Moebius transform over the five positions.
     TSubsetCounts Finals = Counts;
@@ -205,7 +274,7 @@ std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Left
         Hold.Finals = Finals[m];
         Hold.Draws = Choose(Left, 5 - MaskBits[m]);
         for (size_t c = 0; c < CategoryCount; ++c) {
-            Hold.PaySum += Finals[m][c] * CategoryPay(static_cast<int32_t>(c));
+            Hold.PaySum += Finals[m][c] * Pays[c];
         }
     }
     return Holds;
@@ -228,9 +297,38 @@ TSubsetCounts SubsetCountsByRanks(const TDeal& Deal, const TPool& Pool,
 }
 
 std::array<THold, 32> AnalyzeDeal(const TDeal& Deal, const TPool& Pool,
-                                  const TCategoryLookup& Lookup) {
-    auto Holds = HoldsFromSubsets(SubsetCountsByRanks(Deal, Pool, Lookup), PoolSize(Pool) - 5);
+                                  const TCategoryLookup& Lookup, const TPayTable& Pays) {
+    auto Holds =
+        HoldsFromSubsets(SubsetCountsByRanks(Deal, Pool, Lookup), PoolSize(Pool) - 5, Pays);
     std::sort(Holds.begin(), Holds.end(), HoldBefore);
+    return Holds;
+}
+
+THoldsByLeft HoldsByCardsLeft(const TDeal& Deal, const TPool& Rest, int32_t Packs,
+                              const TCategoryLookup& Lookup, const TPayTable& Pays) {
+    const int64_t Unknown = PoolSize(Rest);
+    THoldsByLeft Holds{};
+    std::vector<int32_t> Held;
+    for (uint32_t m = 0; m < 32; ++m) {
+        Held.clear();
+        for (size_t i = 0; i < 5; ++i) {
+            if ((m >> i) & 1) {
+                Held.push_back(Deal[i]);
+            }
+        }
+        const TSplitCounts Counts = CountsBySplit(Held, Rest, Packs, Lookup);
+        const auto Drawn = static_cast<int64_t>(5 - Held.size());
+        for (int64_t Left = 0; Left <= 5; ++Left) {
+            const int64_t FromRest = std::min(Drawn, Left);
+            THold& Hold = Holds[static_cast<size_t>(Left)][m];
+            Hold.Mask = m;
+            Hold.Finals = Counts[static_cast<size_t>(FromRest)];
+            Hold.Draws = Choose(Unknown, FromRest) * Choose(52 * Packs, Drawn - FromRest);
+            for (size_t c = 0; c < CategoryCount; ++c) {
+                Hold.PaySum += Hold.Finals[c] * Pays[c];
+            }
+        }
+    }
     return Holds;
 }
 
@@ -293,9 +391,15 @@ std::vector<TDealClass> DealClasses(int32_t Packs) {
         Class.Weight = 24 / Fixing * Physical;
         Classes.push_back(Class);
     };
+    // Counted first and then made at that size: growing the list would at times take three
+    // times its room, the most memory of the whole game.
+    bool Counting = true;
+    size_t Found = 0;
     const auto Pick = [&](auto& Self, size_t Suit, int32_t Left) -> void {
         if (Suit == 4) {
-            if (Left == 0) {
+            if (Left == 0 && Counting) {
+                ++Found;
+            } else if (Left == 0) {
                 Add();
             }
             return;
@@ -311,11 +415,15 @@ std::vector<TDealClass> DealClasses(int32_t Packs) {
         }
     };
     Pick(Pick, 0, 5);
+    Classes.reserve(Found);
+    Counting = false;
+    Pick(Pick, 0, 5);
     return Classes;
 }
 
-TOddsTable::TOddsTable(int32_t Packs, TRules Rules, int32_t Threads)
-    : FPacks(Packs), FThreads(std::max(Threads, 1)), FLookup(Rules) {
+TOddsTable::TOddsTable(int32_t Packs, TRules Rules, int32_t Threads, const TPayTable& Pays)
+    : FPacks(Packs), FThreads(std::max(Threads, 1)), FLookup(Rules), FPays(Pays),
+      FClasses(DealClasses(Packs)) {
     for (size_t k = 0; k < 5; ++k) {
         FContaining[k].assign(SlotCount(k), TEntry{});
         FPaySum[k].assign(SlotCount(k), 0);
@@ -330,7 +438,7 @@ void TOddsTable::SumPays(size_t Size, uint32_t Slot) {
     int64_t& Pays = FPaySum[Size][Slot];
     const TEntry& Entry = FContaining[Size][Slot];
     for (size_t c = 0; c < CategoryCount; ++c) {
-        Pays += int64_t{Entry[c]} * CategoryPay(static_cast<int32_t>(c));
+        Pays += int64_t{Entry[c]} * FPays[c];
     }
 }
 
@@ -477,7 +585,7 @@ THold TOddsTable::BestHold(const TDeal& SortedDeal) const {
     for (uint32_t m = 0; m < 31; ++m) {
         Pays[m] = FPaySum[MaskBits[m]][Index[m]];
     }
-    Pays[31] = CategoryPay(Category);
+    Pays[31] = FPays[static_cast<size_t>(Category)];
     for (uint32_t Bit = 1; Bit < 32; Bit <<= 1) {
         for (uint32_t m = 0; m < 32; ++m) {
             if ((m & Bit) == 0) {
@@ -522,7 +630,7 @@ THold TOddsTable::BestHold(const TDeal& SortedDeal) const {
 }
 
 TGameResult TOddsTable::Game(const TProgress& Progress) const {
-    const auto Classes = DealClasses(FPacks);
+    const auto& Classes = FClasses;
     TGameResult Result;
     Result.Deals = Choose(52 * FPacks, 5);
     Result.Classes = static_cast<int64_t>(Classes.size());
@@ -530,13 +638,14 @@ TGameResult TOddsTable::Game(const TProgress& Progress) const {
     for (int32_t Drawn = 0; Drawn <= 5; ++Drawn) {
         Result.Scale = std::lcm(Result.Scale, Choose(CardsLeft(FPacks), Drawn));
     }
-    using TSums = std::array<TUInt128, CategoryCount>;
-    std::vector<TSums> Sums(static_cast<size_t>(FThreads));
+    // Each chunk's sums are added under a lock: a list of sums by thread would be one more
+    // allocation after the threads have started, when they may have taken what memory is left.
+    std::mutex SumsLock;
     const auto Total = static_cast<uint64_t>(Classes.size());
     std::atomic<uint64_t> Done{0};
     const size_t Chunk = 512;
     ParallelFor((Classes.size() + Chunk - 1) / Chunk, FThreads, [&](size_t Thread, size_t Item) {
-        TSums Sum{};
+        std::array<TUInt128, CategoryCount> Sum{};
         const size_t End = std::min(Classes.size(), (Item + 1) * Chunk);
         for (size_t i = Item * Chunk; i < End; ++i) {
             const TDealClass& Class = Classes[i];
@@ -546,19 +655,17 @@ TGameResult TOddsTable::Game(const TProgress& Progress) const {
                 Sum[c] += TUInt128(static_cast<uint64_t>(Weight * Best.Finals[c]));
             }
         }
-        for (size_t c = 0; c < CategoryCount; ++c) {
-            Sums[Thread][c] += Sum[c];
+        {
+            const std::lock_guard Lock(SumsLock);
+            for (size_t c = 0; c < CategoryCount; ++c) {
+                Result.Finals[c] += Sum[c];
+            }
         }
         const uint64_t Now = Done += End - Item * Chunk;
         if (Thread == 0 && Progress && Now < Total) {
             Progress(Now, Total);
         }
     });
-    for (const TSums& Sum : Sums) {
-        for (size_t c = 0; c < CategoryCount; ++c) {
-            Result.Finals[c] += Sum[c];
-        }
-    }
     if (Progress) {
         Progress(Total, Total);
     }

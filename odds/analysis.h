@@ -1,13 +1,12 @@
 #pragma once
 
+#include "exact.h"
 #include "lookup.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-__extension__ using TUInt128 = unsigned __int128;
 
 using TCounts = std::array<int64_t, CategoryCount>;
 // Five card types (see CardType); the table-based functions want them ascending.
@@ -44,7 +43,8 @@ bool HoldBefore(const THold& A, const THold& B);
 
 // Every hold of the deal, by mask, from the counts of hands containing each subset of it: by
 // inclusion and exclusion over the discarded cards. Left: the cards the draw comes from.
-std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Left);
+std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Left,
+                                       const TPayTable& Pays);
 
 // Counts by enumerating the other cards' ranks and counting their suits; any card order.
 TSubsetCounts SubsetCountsByRanks(const TDeal& Deal, const TPool& Pool,
@@ -52,7 +52,16 @@ TSubsetCounts SubsetCountsByRanks(const TDeal& Deal, const TPool& Pool,
 
 // All 32 holds of a deal from the pool (which holds the deal), best first.
 std::array<THold, 32> AnalyzeDeal(const TDeal& Deal, const TPool& Pool,
-                                  const TCategoryLookup& Lookup);
+                                  const TCategoryLookup& Lookup, const TPayTable& Pays);
+
+// A hold's draw when the deck may run out in the middle of it: for each Left from 0 to 5, every
+// hold of the deal, by mask, when only the first Left cards it draws come from Rest (the cards
+// still unknown, which may hold copies of the deal's own) and the others from the whole
+// reshuffled packs, every card of them. At 5 all come from Rest, as in AnalyzeDeal; a Left
+// above the cards in Rest has holds with no draws.
+using THoldsByLeft = std::array<std::array<THold, 32>, 6>;
+THoldsByLeft HoldsByCardsLeft(const TDeal& Deal, const TPool& Rest, int32_t Packs,
+                              const TCategoryLookup& Lookup, const TPayTable& Pays);
 
 // Every 5-card deal of the packs by category.
 TCounts Census(int32_t Packs, TRules Rules);
@@ -78,7 +87,7 @@ struct TGameResult {
 // sum is of integers, so the results do not depend on the count.
 class TOddsTable {
 public:
-    TOddsTable(int32_t Packs, TRules Rules, int32_t Threads);
+    TOddsTable(int32_t Packs, TRules Rules, int32_t Threads, const TPayTable& Pays);
 
     TSubsetCounts SubsetCounts(const TDeal& SortedDeal) const;
     TCounts AllHands() const;
@@ -101,6 +110,10 @@ private:
     int32_t FPacks;
     int32_t FThreads;
     TCategoryLookup FLookup;
+    TPayTable FPays;
+    // Made before any thread starts: threads that take what memory is left then only leave
+    // the work to fewer of them.
+    std::vector<TDealClass> FClasses;
     std::array<std::vector<TEntry>, 5> FContaining; // by the size of the contained multiset
     std::array<std::vector<int64_t>, 5> FPaySum;    // the pays of those hands added up
 };

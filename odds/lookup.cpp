@@ -15,8 +15,12 @@ std::string_view CategoryName(int32_t Category) {
     return Category == CatNothing ? "Nothing" : HandNames[static_cast<size_t>(Category - 1)];
 }
 
-int32_t CategoryPay(int32_t Category) {
-    return Category == CatNothing ? 0 : Payouts[static_cast<size_t>(Category - 1)];
+TPayTable GamePays() {
+    TPayTable Pays{};
+    for (size_t c = 1; c < CategoryCount; ++c) {
+        Pays[c] = Payouts[c - 1];
+    }
+    return Pays;
 }
 
 int32_t CategoryOf(std::string_view Name) {

@@ -28,7 +28,14 @@ constexpr int32_t CategoryCount = static_cast<int32_t>(std::tuple_size_v<decltyp
 enum class TRules { Game, Standard };
 
 std::string_view CategoryName(int32_t Category);
-int32_t CategoryPay(int32_t Category);
+
+// What each category pays per unit bet, a win including the stake, by category.
+using TPayTable = std::array<int64_t, CategoryCount>;
+// The game's own pays; "Nothing" pays 0.
+TPayTable GamePays();
+// The most a category may pay in a table the user gives: the whole game's weighted sums of
+// pays (below 2^53 draws in all, times this) then stay far inside 128 bits.
+constexpr int64_t MostPay = 1000000;
 // The category of a name EvaluateHand gives; throws std::invalid_argument on any other.
 int32_t CategoryOf(std::string_view Name);
 

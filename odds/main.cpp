@@ -1,14 +1,19 @@
 #include "analysis.h"
+#include "exact.h"
 #include "notation.h"
+#include "table.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
-#include <map>
+#include <new>
 #include <optional>
+#include <pthread.h>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,11 +30,13 @@ std::string UsageText() {
                  " (ace) to " + PictureFileName(CardNumber(TCard{s, 13})) + " (king)\n";
     }
     return R"(Usage:
-  vantrel-odds hand "J0 J1 42 93 K3" [--seen "CARDS"] [--packs 1|2] [--rules game|standard]
-  vantrel-odds table "HAND" "HAND" ... [--packs 1|2] [--rules game|standard]
-  vantrel-odds game [--packs 1|2] [--rules game|standard] [--threads N]
+  vantrel-odds hand "J0 J1 42 93 K3" [--seen "CARDS"] [RESHUFFLE] [COMMON]
+  vantrel-odds table "HAND" "HAND" ... [--seen "CARDS"] [RESHUFFLE] [COMMON]
+  vantrel-odds game [--packs 1|2] [--rules game|standard] [--pays LIST] [--threads N]
   vantrel-odds census [--packs 1|2] [--rules game|standard]
   vantrel-odds --help | --version
+RESHUFFLE: --left N [--before B] [--back "CARDS"], --before for hand only
+COMMON: [--packs 1|2] [--rules game|standard] [--pays LIST]
 
 Exact expected returns of Vantrel's draw poker, per unit bet (a win includes the stake).
 
@@ -37,7 +44,8 @@ Exact expected returns of Vantrel's draw poker, per unit bet (a win includes the
            the deck: the packs without the hand and without the cards given to --seen
   table    up to five hands dealt from one deck, each as one argument: for each hand its
            best hold with the other hands seen and, when a fresh deck suggests another
-           hold, that hold, what it returns here and how much less that is
+           hold, that hold, what it returns here and how much less that is; with --left,
+           the holds of all hands chosen together
   game     the whole game under optimal play: final categories, their share, the return
   census   every possible 5-card deal by category
 
@@ -50,18 +58,36 @@ with the ace as 1; the pictures of each suit number are
   --rules game|standard
                        game (default): this game's rules, the suited A-2-3-4-5 is a flush;
                        standard: it is a straight flush, as on most machines
-  --seen "CARDS"       (hand) cards known not to be in the rest of the deck: the other
-                       hands of the round and, for a player who keeps count, every card
-                       drawn since the last shuffle; may be given more than once
+  --pays LIST          (hand, table, game) what each hand pays per unit bet, royal flush,
+                       straight flush, four of a kind, full house, flush, straight, three
+                       of a kind, two pair, pair of jacks or better: nine whole numbers
+                       0 to 1000000 separated by commas; default the game's
+                       800,50,25,9,6,4,3,2,1
+  --seen "CARDS"       (hand, table) cards known not to be in the rest of the deck: the
+                       other hands of the round and, for a player who keeps count, every
+                       card drawn since the last shuffle; may be given more than once
+  --left N             (hand, table) N cards are left in the deck before it is reshuffled,
+                       any N of the cards neither dealt nor seen; once they are drawn, the
+                       draw goes on from the whole reshuffled pack, every card of it
+  --before B           (hand, with --left) B cards go to the hands before this one, 0 to
+                       20; when B is N or more, the reshuffle comes before this hand draws
+  --back "CARDS"       (hand, table, with --left) cards of the hands dealt before the last
+                       reshuffle, which came in the middle of the deal: they are in the
+                       deck again; may be given more than once
   --threads N          (game) threads to use, 1 to 1024; default: one per processor
   -h, --help           this text
   --version            the version
 
-Assumptions: the rest of the deck is well mixed, and no reshuffle happens in the middle of
-the draw. The replacements drawn for the hands before this one are not known when its
-holds are chosen, so they change nothing and the returns stay exact.
+Assumptions: the rest of the deck is well mixed, and without --left no reshuffle happens
+in the middle of the draw. The replacements drawn for the hands before this one are not
+known when its holds are chosen, so only their number can change its return; the returns
+stay exact.
 
-Exit status: 0 on success, 1 when the output cannot be written, 2 on a usage error.
+A counting player finds N so: after Game / New the deck is fresh with 52 or 104 cards left;
+each card dealt or drawn takes one; at 0 the pack is reshuffled before the next card.
+
+Exit status: 0 on success, 1 when the output cannot be written or memory runs out, 2 on a
+usage error.
 )";
 }
 
@@ -69,9 +95,14 @@ struct TOptions {
     std::string Command;
     std::vector<std::string> Words;
     std::vector<std::string> Seen;
+    std::vector<std::string> Back;
     int32_t Packs = 1;
     TRules Rules = TRules::Game;
+    TPayTable Pays = GamePays();
+    bool PaysGiven = false;
     int32_t Threads = 0; // 0: one per processor
+    std::optional<int32_t> Left;
+    std::optional<int32_t> Before;
 };
 
 struct TUsageError {
@@ -126,44 +157,36 @@ std::string Shown(std::string_view Text) {
     return Result;
 }
 
-std::string ToString(TUInt128 Value) {
-    std::string Text;
-    do {
-        Text.insert(Text.begin(), static_cast<char>('0' + static_cast<int>(Value % 10)));
-        Value /= 10;
-    } while (Value != 0);
-    return Text;
-}
-
-TUInt128 Gcd(TUInt128 A, TUInt128 B) {
-    while (B != 0) {
-        A %= B;
-        std::swap(A, B);
-    }
-    return A;
-}
-
-std::string Fraction(TUInt128 Numerator, TUInt128 Denominator) {
-    const TUInt128 Divisor = Gcd(Numerator, Denominator);
-    if (Divisor == 0) {
+std::string Fraction(const TBigUInt& Numerator, const TBigUInt& Denominator) {
+    const TBigUInt Divisor = Gcd(Numerator, Denominator);
+    if (Divisor.IsZero()) {
         return "0";
     }
-    if (Denominator / Divisor == 1) {
-        return ToString(Numerator / Divisor);
-    }
-    return ToString(Numerator / Divisor) + "/" + ToString(Denominator / Divisor);
+    const TBigUInt Lower = TBigUInt::DivMod(Denominator, Divisor).first;
+    const std::string Upper = TBigUInt::DivMod(Numerator, Divisor).first.ToString();
+    return Lower == TBigUInt(1) ? Upper : Upper + "/" + Lower.ToString();
+}
+
+std::string Fraction(const TFraction& Value) {
+    return Fraction(Value.Numerator, Value.Denominator);
 }
 
 // Numerator / Denominator rounded half up to Places decimals, without floating point.
-std::string Decimal(TUInt128 Numerator, TUInt128 Denominator, int Places) {
-    TUInt128 Power = 1;
+std::string Decimal(const TBigUInt& Numerator, const TBigUInt& Denominator, int Places) {
+    TBigUInt Power = 1;
     for (int i = 0; i < Places; ++i) {
-        Power *= 10;
+        Power = Power * 10;
     }
-    const TUInt128 Scaled = (Numerator * Power * 2 + Denominator) / (Denominator * 2);
-    std::string Fractional = ToString(Scaled % Power);
+    const TBigUInt Scaled =
+        TBigUInt::DivMod(Numerator * Power * 2 + Denominator, Denominator * 2).first;
+    const auto [Whole, Part] = TBigUInt::DivMod(Scaled, Power);
+    std::string Fractional = Part.ToString();
     Fractional.insert(0, static_cast<size_t>(Places) - Fractional.size(), '0');
-    return ToString(Scaled / Power) + (Places > 0 ? "." + Fractional : "");
+    return Whole.ToString() + (Places > 0 ? "." + Fractional : "");
+}
+
+std::string Decimal(const TFraction& Value, int Places) {
+    return Decimal(Value.Numerator, Value.Denominator, Places);
 }
 
 std::string Pad(std::string Text, size_t Width, bool Right = false) {
@@ -174,8 +197,51 @@ std::string Pad(std::string Text, size_t Width, bool Right = false) {
 }
 
 std::string Setting(const TOptions& Options) {
+    std::string Pays;
+    if (Options.Pays != GamePays()) {
+        for (int32_t c = CategoryCount - 1; c > CatNothing; --c) {
+            Pays += (Pays.empty() ? ", pays " : ",") +
+                    std::to_string(Options.Pays[static_cast<size_t>(c)]);
+        }
+    }
     return std::string(Options.Packs == 1 ? "one pack" : "two packs") + ", " +
-           (Options.Rules == TRules::Game ? "game rules" : "standard rules");
+           (Options.Rules == TRules::Game ? "game rules" : "standard rules") + Pays;
+}
+
+// A whole number from 0 to Most in decimal digits alone.
+std::optional<int64_t> WholeNumber(const std::string& Text, int64_t Most) {
+    if (Text.empty() || Text.size() > 7 ||
+        Text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const int64_t Value = std::stoll(Text);
+    return Value <= Most ? std::optional(Value) : std::nullopt;
+}
+
+// Nine pays, royal flush down to a pair, separated by commas.
+TPayTable ParsePays(const std::string& Text) {
+    std::vector<std::string> Fields{""};
+    for (const char Char : Text) {
+        if (Char == ',') {
+            Fields.emplace_back();
+        } else {
+            Fields.back() += Char;
+        }
+    }
+    if (Fields.size() != CategoryCount - 1) {
+        throw TUsageError{"--pays takes nine numbers, royal flush down to pair, not " +
+                          std::to_string(Fields.size())};
+    }
+    TPayTable Pays{};
+    for (size_t i = 0; i < Fields.size(); ++i) {
+        const auto Pay = WholeNumber(Fields[i], MostPay);
+        if (!Pay) {
+            throw TUsageError{"bad value '" + Shown(Fields[i]) + "' in --pays: each pay is a " +
+                              "whole number from 0 to " + std::to_string(MostPay)};
+        }
+        Pays[CategoryCount - 1 - i] = *Pay;
+    }
+    return Pays;
 }
 
 TOptions ParseOptions(int argc, char** argv) {
@@ -190,23 +256,35 @@ TOptions ParseOptions(int argc, char** argv) {
             Value = Arg.substr(Eq + 1);
             Arg.resize(Eq);
         }
-        if (Arg == "--packs" || Arg == "--rules" || Arg == "--seen" || Arg == "--threads") {
+        if (Arg == "--packs" || Arg == "--rules" || Arg == "--seen" || Arg == "--back" ||
+            Arg == "--threads" || Arg == "--pays" || Arg == "--left" || Arg == "--before") {
             if (!Value) {
                 if (i + 1 == argc) {
                     throw TUsageError{Arg + " needs a value"};
                 }
                 Value = argv[++i];
             }
+            // The most cards a deck holds, and that four hands can draw before another.
+            const auto Number = WholeNumber(*Value, Arg == "--threads" ? 1024
+                                                    : Arg == "--left"  ? 104
+                                                                       : 20);
             if (Arg == "--packs" && (*Value == "1" || *Value == "2")) {
                 Options.Packs = *Value == "1" ? 1 : 2;
             } else if (Arg == "--rules" && (*Value == "game" || *Value == "standard")) {
                 Options.Rules = *Value == "game" ? TRules::Game : TRules::Standard;
             } else if (Arg == "--seen" && !Value->empty()) {
                 Options.Seen.push_back(*Value);
-            } else if (Arg == "--threads" && !Value->empty() && Value->size() <= 4 &&
-                       Value->find_first_not_of("0123456789") == std::string::npos &&
-                       std::stoi(*Value) >= 1 && std::stoi(*Value) <= 1024) {
-                Options.Threads = std::stoi(*Value);
+            } else if (Arg == "--back" && !Value->empty()) {
+                Options.Back.push_back(*Value);
+            } else if (Arg == "--pays") {
+                Options.Pays = ParsePays(*Value);
+                Options.PaysGiven = true;
+            } else if (Arg == "--threads" && Number && *Number >= 1) {
+                Options.Threads = static_cast<int32_t>(*Number);
+            } else if (Arg == "--left" && Number) {
+                Options.Left = static_cast<int32_t>(*Number);
+            } else if (Arg == "--before" && Number) {
+                Options.Before = static_cast<int32_t>(*Number);
             } else {
                 throw TUsageError{"bad value '" + Shown(*Value) + "' for " + Arg};
             }
@@ -223,11 +301,30 @@ TOptions ParseOptions(int argc, char** argv) {
         throw TUsageError{Command.empty() ? "no command given"
                                           : "unknown command '" + Shown(Command) + "'"};
     }
-    if ((Command == "game" || Command == "census") && !Options.Words.empty()) {
+    const bool Dealt = Command == "hand" || Command == "table";
+    if (!Dealt && !Options.Words.empty()) {
         throw TUsageError{"unexpected argument '" + Shown(Options.Words[0]) + "'"};
     }
-    if (!Options.Seen.empty() && Command != "hand") {
-        throw TUsageError{"--seen is for the hand command"};
+    if (!Options.Seen.empty() && !Dealt) {
+        throw TUsageError{"--seen is for the hand and table commands"};
+    }
+    if (!Options.Back.empty() && !Dealt) {
+        throw TUsageError{"--back is for the hand and table commands"};
+    }
+    if (Options.Left && !Dealt) {
+        throw TUsageError{"--left is for the hand and table commands"};
+    }
+    if (!Options.Back.empty() && !Options.Left) {
+        throw TUsageError{"--back needs --left, the cards left in the deck"};
+    }
+    if (Options.Before && Command != "hand") {
+        throw TUsageError{"--before is for the hand command"};
+    }
+    if (Options.Before && !Options.Left) {
+        throw TUsageError{"--before needs --left, the cards left in the deck"};
+    }
+    if (Options.PaysGiven && Command == "census") {
+        throw TUsageError{"--pays is for the hand, table and game commands"};
     }
     if (Options.Threads != 0 && Command != "game") {
         throw TUsageError{"--threads is for the game command"};
@@ -273,18 +370,17 @@ TDeal DealOf(const std::vector<TCard>& Cards, const std::string& Which) {
 }
 
 // Takes the cards out of the pool; a card it no longer holds is a usage error.
-void TakeOut(TPool& Pool, const std::vector<TCard>& Cards, int32_t Packs, const char* Verb) {
+void TakeOutCards(TPool& Pool, const std::vector<TCard>& Cards, int32_t Packs, const char* Verb) {
+    std::vector<int32_t> Types;
     for (const TCard& Card : Cards) {
-        int32_t& Left = Pool[static_cast<size_t>(CardType(Card))];
-        --Left;
-        if (Left < 0) {
-            const std::string Name = CardText(Card);
-            const int32_t Times = Packs - Left;
-            throw TUsageError{Packs == 1 ? Name + " is " + Verb +
-                                               " twice, but one pack holds it once (--packs 2)"
-                                         : Name + " is " + Verb + " " + std::to_string(Times) +
-                                               " times, but two packs hold it twice"};
-        }
+        Types.push_back(CardType(Card));
+    }
+    if (const auto Type = TakeOut(Pool, Types)) {
+        const std::string Name = CardText(TypeCard(*Type));
+        throw TUsageError{Packs == 1 ? Name + " is " + Verb +
+                                           " twice, but one pack holds it once (--packs 2)"
+                                     : Name + " is " + Verb + " " + std::to_string(Packs + 1) +
+                                           " times, but two packs hold it twice"};
     }
 }
 
@@ -298,50 +394,107 @@ std::string CardsText(const TDeal& Deal, uint32_t Mask) {
     return Text.empty() ? "(none)" : Text;
 }
 
-// The cards kept, whichever copy: two holds with equal keys are one hold.
-std::vector<int32_t> HoldKey(const TDeal& Deal, uint32_t Mask) {
-    std::vector<int32_t> Key;
-    for (size_t i = 0; i < 5; ++i) {
-        if ((Mask >> i) & 1) {
-            Key.push_back(Deal[i]);
-        }
-    }
-    std::sort(Key.begin(), Key.end());
-    return Key;
-}
-
 std::string Return(const THold& Hold) {
-    return Decimal(static_cast<TUInt128>(Hold.PaySum), static_cast<TUInt128>(Hold.Draws), 6);
+    return Decimal(static_cast<uint64_t>(Hold.PaySum), static_cast<uint64_t>(Hold.Draws), 6);
 }
 
 std::string Exact(const THold& Hold) {
-    return Fraction(static_cast<TUInt128>(Hold.PaySum), static_cast<TUInt128>(Hold.Draws));
+    return Fraction(static_cast<uint64_t>(Hold.PaySum), static_cast<uint64_t>(Hold.Draws));
+}
+
+std::string CardCount(size_t Count) {
+    return std::to_string(Count) + (Count == 1 ? " card" : " cards");
+}
+
+std::string SeenText(const std::vector<TCard>& Seen, const std::vector<TCard>& Back) {
+    return (Seen.empty() ? "" : "; " + CardCount(Seen.size()) + " seen") +
+           (Back.empty() ? "" : "; " + CardCount(Back.size()) + " dealt before the reshuffle");
+}
+
+// The cards dealt since the last shuffle: those given less the ones dealt before it, which
+// must be among them.
+std::vector<TCard> DealtSince(std::vector<TCard> Cards, const std::vector<TCard>& Back,
+                              const std::string& Where) {
+    for (const TCard& Card : Back) {
+        const auto Found = std::find(Cards.begin(), Cards.end(), Card);
+        if (Found == Cards.end()) {
+            throw TUsageError{"--back names " + CardText(Card) + " more often than " + Where +
+                              " holds it"};
+        }
+        Cards.erase(Found);
+    }
+    return Cards;
+}
+
+// What the cards left in the deck are some of, for the header.
+std::string UnknownsText(bool Table, const std::vector<TCard>& Seen,
+                         const std::vector<TCard>& Back) {
+    if (!Back.empty()) {
+        return "neither dealt since the reshuffle nor seen";
+    }
+    if (Table) {
+        return Seen.empty() ? "no hand holds" : "neither in a hand nor seen";
+    }
+    return Seen.empty() ? "not in the hand" : "neither in the hand nor seen";
+}
+
+// The cards left in the deck: some of those unknown, so no more than they are.
+int32_t LeftIn(const TOptions& Options, int32_t Unknown, const std::string& Unknowns) {
+    const int32_t Left = *Options.Left;
+    if (Left > Unknown) {
+        throw TUsageError{"--left " + std::to_string(Left) + ": only " +
+                          CardCount(size_t(Unknown)) + " are " + Unknowns};
+    }
+    return Left;
 }
 
 void RunHand(const TOptions& Options, std::ostream& Out) {
     const std::vector<TCard> Cards = ParseCardWords(Options.Words);
     const std::vector<TCard> Seen = ParseCardWords(Options.Seen);
+    const std::vector<TCard> Back = ParseCardWords(Options.Back);
     const TDeal Deal = DealOf(Cards, "");
-    TPool Pool = FullPool(Options.Packs);
-    std::vector<TCard> All = Cards;
+    TPool Rest = FullPool(Options.Packs);
+    std::vector<TCard> All = DealtSince(Cards, Back, "the hand");
     All.insert(All.end(), Seen.begin(), Seen.end());
-    TakeOut(Pool, All, Options.Packs, Seen.empty() ? "dealt" : "dealt or seen");
-    const int32_t Left = PoolSize(Pool);
-    if (Left < 5) {
-        throw TUsageError{"the hand and the seen cards leave " + std::to_string(Left) +
-                          " cards to draw from, fewer than five"};
+    TakeOutCards(Rest, All, Options.Packs, Seen.empty() ? "dealt" : "dealt or seen");
+    const int32_t Unknown = PoolSize(Rest);
+    const TCategoryLookup Lookup(Options.Rules);
+    std::array<THold, 32> Holds{};
+    std::string Drawing;
+    if (Options.Left) {
+        const std::string Unknowns = UnknownsText(false, Seen, Back);
+        const int32_t Left = LeftIn(Options, Unknown, Unknowns);
+        const int32_t Before = Options.Before.value_or(0);
+        const int32_t Remaining = Left - Before;
+        Holds = HoldsByCardsLeft(Deal, Rest, Options.Packs, Lookup,
+                                 Options.Pays)[size_t(std::clamp(Remaining, 0, 5))];
+        std::sort(Holds.begin(), Holds.end(), HoldBefore);
+        const std::string From = "the " + std::to_string(Unknown) + " " + Unknowns;
+        const std::string Pack = "all " + std::to_string(52 * Options.Packs);
+        Drawing =
+            "; " + CardCount(size_t(Left)) + " left in the deck" +
+            (Before == 0 ? "" : ", the hands before draw " + std::to_string(Before)) + ": " +
+            (Remaining >= 5   ? "every card drawn comes from " + From
+             : Remaining <= 0 ? "the reshuffle comes first, every card drawn comes from " + Pack
+             : Remaining == 1 ? "the first card drawn comes from " + From + ", the others from " +
+                                    Pack + " after the reshuffle"
+                              : "the first " + CardCount(size_t(Remaining)) + " drawn come from " +
+                                    From + ", the others from " + Pack + " after the reshuffle");
+    } else {
+        if (Unknown < 5) {
+            throw TUsageError{"the hand and the seen cards leave " + std::to_string(Unknown) +
+                              " cards to draw from, fewer than five"};
+        }
+        // The pool the hand was dealt from holds the hand.
+        TPool Pool = Rest;
+        for (const int32_t t : Deal) {
+            ++Pool[static_cast<size_t>(t)];
+        }
+        Holds = AnalyzeDeal(Deal, Pool, Lookup, Options.Pays);
+        Drawing = "; drawing from " + std::to_string(Unknown) + " cards";
     }
-    // The pool the hand was dealt from holds the hand.
-    for (const TCard& Card : Cards) {
-        ++Pool[static_cast<size_t>(CardType(Card))];
-    }
-    const auto Holds = AnalyzeDeal(Deal, Pool, TCategoryLookup(Options.Rules));
-    const std::string SeenText = Seen.empty()
-                                     ? ""
-                                     : "; " + std::to_string(Seen.size()) +
-                                           (Seen.size() == 1 ? " card" : " cards") + " seen";
-    Out << "Deal " << CardsText(Deal, 31) << " (" << Setting(Options) << SeenText
-        << "; drawing from " << Left << " cards)\n\n";
+    Out << "Deal " << CardsText(Deal, 31) << " (" << Setting(Options) << SeenText(Seen, Back)
+        << Drawing << ")\n\n";
     Out << Pad("Hold", 16) << Pad("Expected return", 18, true) << "  Exact\n";
     std::vector<std::vector<int32_t>> Listed;
     for (const THold& Hold : Holds) {
@@ -363,57 +516,71 @@ void RunTable(const TOptions& Options, std::ostream& Out) {
     if (Count > 5) {
         throw TUsageError{"a table has at most five hands, not " + std::to_string(Count)};
     }
-    std::vector<std::vector<TCard>> Hands;
     std::vector<TDeal> Deals;
-    TPool Rest = FullPool(Options.Packs);
+    std::vector<TCard> Dealt;
     for (size_t h = 0; h < Count; ++h) {
-        Hands.push_back(ParseCardWords({Options.Words[h]}));
-        Deals.push_back(DealOf(Hands[h], "hand " + std::to_string(h + 1) + ": "));
-        TakeOut(Rest, Hands[h], Options.Packs, "dealt");
+        const std::vector<TCard> Hand = ParseCardWords({Options.Words[h]});
+        Deals.push_back(DealOf(Hand, "hand " + std::to_string(h + 1) + ": "));
+        Dealt.insert(Dealt.end(), Hand.begin(), Hand.end());
     }
+    const std::vector<TCard> Seen = ParseCardWords(Options.Seen);
+    const std::vector<TCard> Back = ParseCardWords(Options.Back);
+    TPool Rest = FullPool(Options.Packs);
+    TakeOutCards(Rest, DealtSince(Dealt, Back, "the table"), Options.Packs, "dealt");
+    TakeOutCards(Rest, Seen, Options.Packs, "dealt or seen");
+    const int32_t Unknown = PoolSize(Rest);
+    const std::string Unknowns = UnknownsText(true, Seen, Back);
     const TCategoryLookup Lookup(Options.Rules);
-    const TPool Fresh = FullPool(Options.Packs);
     Out << "Table of " << Count << (Count == 1 ? " hand" : " hands") << " (" << Setting(Options)
-        << "; each hand draws from the " << PoolSize(Rest) << " cards no hand holds)\n"
+        << SeenText(Seen, Back);
+    if (Options.Left) {
+        const int32_t Left = LeftIn(Options, Unknown, Unknowns);
+        const TTablePlan Plan = PlanTable(Deals, Rest, Options.Packs, Left, Lookup, Options.Pays);
+        Out << "; " << CardCount(size_t(Left)) << " left in the deck, any of the " << Unknown << " "
+            << Unknowns << "; then all " << 52 * Options.Packs << " after the reshuffle)\n"
+            << "The holds that together return the most, the hands drawing in order, and the\n"
+            << "cards drawn before each hand; below a hand, when the hold best for it alone\n"
+            << "differs, that hold, its return for the hand, and how much less the whole table\n"
+            << "returns with it.\n\n";
+        Out << Pad("Hand", 6) << Pad("Dealt", 16) << Pad("Hold", 16) << Pad("Before", 6, true)
+            << Pad("Expected return", 18, true) << "  Exact\n";
+        for (size_t h = 0; h < Count; ++h) {
+            const TTableHand& Hand = Plan.Hands[h];
+            Out << Pad(std::to_string(h + 1), 6) << Pad(CardsText(Hand.Deal, 31), 16)
+                << Pad(CardsText(Hand.Deal, Hand.Hold.Mask), 16)
+                << Pad(std::to_string(Hand.DrawnBefore), 6, true)
+                << Pad(Return(Hand.Hold), 18, true) << "  " << Exact(Hand.Hold) << "\n";
+            if (Hand.Other) {
+                Out << Pad("", 6) << Pad("alone:", 16)
+                    << Pad(CardsText(Hand.Deal, Hand.Other->Mask), 22)
+                    << Pad(Return(*Hand.Other), 18, true) << "  " << Exact(*Hand.Other) << "  ("
+                    << Decimal(Hand.OtherLess, 6) << " less for the table)\n";
+            }
+        }
+        Out << Pad("All hands", 44) << Pad(Decimal(Plan.Total, 6), 18, true) << "  "
+            << Fraction(Plan.Total) << "\n";
+        return;
+    }
+    if (Unknown < 5) {
+        throw TUsageError{"the hands and the seen cards leave " + std::to_string(Unknown) +
+                          " cards to draw from, fewer than five"};
+    }
+    Out << "; each hand draws from the " << Unknown << " cards " << Unknowns << ")\n"
         << "Each hand's best hold with the other hands seen; below it, when a fresh deck\n"
         << "suggests another hold, that hold, its return here and how much less it is.\n\n";
     Out << Pad("Hand", 6) << Pad("Dealt", 16) << Pad("Hold", 16) << Pad("Expected return", 18, true)
         << "  Exact\n";
-    // The hands are independent: one thread each.
-    std::vector<std::array<THold, 32>> Seen(Count);
-    std::vector<uint32_t> FreshMasks(Count);
-    std::vector<std::thread> Workers;
+    const auto Hands = TableHolds(Deals, Rest, Options.Packs, Lookup, Options.Pays);
     for (size_t h = 0; h < Count; ++h) {
-        Workers.emplace_back([&, h] {
-            TPool Pool = Rest;
-            for (const TCard& Card : Hands[h]) {
-                ++Pool[static_cast<size_t>(CardType(Card))];
-            }
-            Seen[h] = AnalyzeDeal(Deals[h], Pool, Lookup);
-            FreshMasks[h] = AnalyzeDeal(Deals[h], Fresh, Lookup)[0].Mask;
-        });
-    }
-    for (std::thread& Worker : Workers) {
-        Worker.join();
-    }
-    for (size_t h = 0; h < Count; ++h) {
-        const auto& Holds = Seen[h];
-        const THold& Best = Holds[0];
-        const uint32_t FreshMask = FreshMasks[h];
-        Out << Pad(std::to_string(h + 1), 6) << Pad(CardsText(Deals[h], 31), 16)
-            << Pad(CardsText(Deals[h], Best.Mask), 16) << Pad(Return(Best), 18, true) << "  "
-            << Exact(Best) << "\n";
-        if (HoldKey(Deals[h], FreshMask) != HoldKey(Deals[h], Best.Mask)) {
-            const THold& Other = *std::find_if(Holds.begin(), Holds.end(),
-                                               [&](const THold& H) { return H.Mask == FreshMask; });
-            // Best - Other = (B.PaySum * O.Draws - O.PaySum * B.Draws) / (B.Draws * O.Draws).
-            __extension__ using TInt128 = __int128;
-            const TInt128 Numerator =
-                TInt128(Best.PaySum) * Other.Draws - TInt128(Other.PaySum) * Best.Draws;
-            const auto Denominator = static_cast<TUInt128>(TInt128(Best.Draws) * Other.Draws);
-            Out << Pad("", 6) << Pad("fresh deck:", 16) << Pad(CardsText(Deals[h], FreshMask), 16)
-                << Pad(Return(Other), 18, true) << "  " << Exact(Other) << "  ("
-                << Decimal(static_cast<TUInt128>(Numerator), Denominator, 6) << " less)\n";
+        const TTableHand& Hand = Hands[h];
+        Out << Pad(std::to_string(h + 1), 6) << Pad(CardsText(Hand.Deal, 31), 16)
+            << Pad(CardsText(Hand.Deal, Hand.Hold.Mask), 16) << Pad(Return(Hand.Hold), 18, true)
+            << "  " << Exact(Hand.Hold) << "\n";
+        if (Hand.Other) {
+            Out << Pad("", 6) << Pad("fresh deck:", 16)
+                << Pad(CardsText(Hand.Deal, Hand.Other->Mask), 16)
+                << Pad(Return(*Hand.Other), 18, true) << "  " << Exact(*Hand.Other) << "  ("
+                << Decimal(Hand.OtherLess, 6) << " less)\n";
         }
     }
 }
@@ -449,7 +616,7 @@ void RunGame(const TOptions& Options, std::ostream& Out) {
         Options.Threads != 0
             ? Options.Threads
             : std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
-    const TOddsTable Table(Options.Packs, Options.Rules, Threads);
+    const TOddsTable Table(Options.Packs, Options.Rules, Threads, Options.Pays);
     const TGameResult Game =
         Table.Game([&Bar](uint64_t Done, uint64_t Total) { Bar(Done, Total); });
     const TUInt128 All = static_cast<TUInt128>(Game.Deals) * static_cast<uint64_t>(Game.Scale);
@@ -462,13 +629,13 @@ void RunGame(const TOptions& Options, std::ostream& Out) {
         << Pad("Pay", 6, true) << Pad("Return share", 14, true) << "\n";
     for (int32_t c = CategoryCount - 1; c >= 0; --c) {
         const TUInt128 Count = Game.Finals[static_cast<size_t>(c)];
-        const auto Pay = static_cast<uint32_t>(CategoryPay(c));
+        const auto Pay = static_cast<uint64_t>(Options.Pays[static_cast<size_t>(c)]);
         Returned += Count * Pay;
-        Out << Pad(std::string(CategoryName(c)), 17) << Pad(ToString(Count), 22, true)
+        Out << Pad(std::string(CategoryName(c)), 17) << Pad(TBigUInt(Count).ToString(), 22, true)
             << Pad(Decimal(Count, All, 10), 14, true) << Pad(std::to_string(Pay), 6, true)
             << Pad(Decimal(Count * Pay, All, 10), 14, true) << "\n";
     }
-    Out << Pad("Total", 17) << Pad(ToString(All), 22, true) << "\n\n"
+    Out << Pad("Total", 17) << Pad(TBigUInt(All).ToString(), 22, true) << "\n\n"
         << "Return: " << Decimal(Returned * 100, All, 4) << "% = " << Fraction(Returned, All)
         << " = " << Decimal(Returned, All, 10) << "\n";
 }
@@ -480,10 +647,10 @@ void RunCensus(const TOptions& Options, std::ostream& Out) {
         << Pad("Category", 17) << Pad("Deals", 12, true) << Pad("Probability", 14, true) << "\n";
     for (int32_t c = CategoryCount - 1; c >= 0; --c) {
         const auto Count = static_cast<TUInt128>(Counts[static_cast<size_t>(c)]);
-        Out << Pad(std::string(CategoryName(c)), 17) << Pad(ToString(Count), 12, true)
+        Out << Pad(std::string(CategoryName(c)), 17) << Pad(TBigUInt(Count).ToString(), 12, true)
             << Pad(Decimal(Count, All, 10), 14, true) << "\n";
     }
-    Out << Pad("Total", 17) << Pad(ToString(All), 12, true) << "\n";
+    Out << Pad("Total", 17) << Pad(TBigUInt(All).ToString(), 12, true) << "\n";
 }
 
 std::string Run(int argc, char** argv) {
@@ -507,6 +674,9 @@ std::string Run(int argc, char** argv) {
     } else {
         RunCensus(Options, Out);
     }
+    if (!Out) {
+        throw std::bad_alloc(); // a string stream fails only when its buffer cannot grow
+    }
     return Out.str();
 }
 
@@ -526,17 +696,42 @@ bool WriteOut(std::string_view Text) {
     return true;
 }
 
+[[noreturn]] void OutOfMemory() {
+    static constexpr char Message[] = "vantrel-odds: out of memory\n";
+    const ssize_t Written = ::write(STDERR_FILENO, Message, sizeof Message - 1);
+    static_cast<void>(Written); // nothing more to be done
+    std::_Exit(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // A closed pipe is then a failed write, reported as one, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
+    // With memory so short that not even the exception for it can be made, the run-time
+    // library ends the program with no exception active: that is running out of memory too.
+    std::set_terminate([] {
+        if (!std::current_exception()) {
+            OutOfMemory();
+        }
+        std::abort();
+    });
+    // The work threads need little stack; the default of 8 MiB each would take the room of
+    // the tables under a memory limit, and every thread started would make the game fail.
+    pthread_attr_t Threads;
+    if (pthread_attr_init(&Threads) == 0) {
+        pthread_attr_setstacksize(&Threads, size_t{256} << 10);
+        pthread_setattr_default_np(&Threads);
+        pthread_attr_destroy(&Threads);
+    }
     std::string Text;
     try {
         Text = Run(argc, argv);
     } catch (const TUsageError& Error) {
         std::cerr << "vantrel-odds: " << Error.Message << "\nTry 'vantrel-odds --help'.\n";
         return 2;
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
     }
     if (!WriteOut(Text)) {
         std::cerr << "vantrel-odds: cannot write the output: " << std::strerror(errno) << "\n";

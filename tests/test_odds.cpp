@@ -2,6 +2,7 @@
 #include "evaluation.h"
 #include "lookup.h"
 #include "notation.h"
+#include "table.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <numeric>
 #include <random>
 #include <unistd.h>
 
@@ -58,28 +60,6 @@ uint32_t MaskOf(const TDeal& Deal, const QString& Held) {
     return Mask;
 }
 
-std::string TypesText(const TDeal& Deal, uint32_t Mask) {
-    std::string Text;
-    for (size_t i = 0; i < 5; ++i) {
-        if ((Mask >> i) & 1) {
-            Text += (Text.empty() ? "" : " ") + CardText(TypeCard(Deal[i]));
-        }
-    }
-    return Text;
-}
-
-// The cards a hold keeps, whichever copy.
-std::vector<int32_t> HoldKeyOf(const TDeal& Deal, uint32_t Mask) {
-    std::vector<int32_t> Key;
-    for (size_t i = 0; i < 5; ++i) {
-        if ((Mask >> i) & 1) {
-            Key.push_back(Deal[i]);
-        }
-    }
-    std::sort(Key.begin(), Key.end());
-    return Key;
-}
-
 // The pool of a deal with the seen cards taken out.
 TPool PoolWithout(int32_t Packs, const std::vector<int32_t>& Seen) {
     TPool Pool = FullPool(Packs);
@@ -87,6 +67,19 @@ TPool PoolWithout(int32_t Packs, const std::vector<int32_t>& Seen) {
         --Pool[static_cast<size_t>(Type)];
     }
     return Pool;
+}
+
+// Nine pays, royal flush down to pair, separated by commas.
+TPayTable PaysOf(const QString& Text) {
+    const QStringList Fields = Text.split(',');
+    if (Fields.size() != CategoryCount - 1) {
+        qFatal("not nine pays: '%s'", qPrintable(Text));
+    }
+    TPayTable Pays{};
+    for (int i = 0; i < Fields.size(); ++i) {
+        Pays[static_cast<size_t>(CategoryCount - 1 - i)] = Fields[i].toLongLong();
+    }
+    return Pays;
 }
 
 const THold& HoldWithMask(const std::array<THold, 32>& Holds, uint32_t Mask) {
@@ -109,17 +102,34 @@ TCounts CensusOfClasses(int32_t Packs, const TCategoryLookup& Lookup, int64_t& W
     return Counts;
 }
 
-// Sum of pays over every draw for one hold, straight from EvaluateHand: the draw comes from
-// the packs without the deal and the seen cards.
-int64_t BruteForcePaySum(const TDeal& Deal, uint32_t Mask, int32_t Packs,
-                         const std::vector<int32_t>& Seen, TRules Rules) {
-    std::vector<TCard> Rest;
+struct TBrute {
+    int64_t PaySum = 0;
+    int64_t Draws = 0;
+};
+
+// The card types of the packs less those gone, each copy once.
+std::vector<int32_t> PacksWithout(int32_t Packs, const std::vector<int32_t>& Gone) {
+    std::vector<int32_t> Rest;
     for (int32_t Type = 0; Type < 52; ++Type) {
-        const auto Gone =
-            std::count(Deal.begin(), Deal.end(), Type) + std::count(Seen.begin(), Seen.end(), Type);
-        for (int64_t Copy = Gone; Copy < Packs; ++Copy) {
-            Rest.push_back(TypeCard(Type));
-        }
+        const auto Copies = Packs - std::count(Gone.begin(), Gone.end(), Type);
+        Rest.insert(Rest.end(), static_cast<size_t>(std::max<int64_t>(Copies, 0)), Type);
+    }
+    return Rest;
+}
+
+// Every draw for one hold, straight from EvaluateHand: the first FromRest cards drawn come
+// from Rest (the unknown cards, any copies), any others from every card of the packs, as
+// after a reshuffle.
+TBrute BruteForce(const TDeal& Deal, uint32_t Mask, int32_t Packs,
+                  const std::vector<int32_t>& Unknown, TRules Rules, size_t FromRest = 5,
+                  const TPayTable& Pays = GamePays()) {
+    std::vector<TCard> Rest;
+    for (const int32_t Type : Unknown) {
+        Rest.push_back(TypeCard(Type));
+    }
+    std::vector<TCard> Whole;
+    for (const int32_t Type : PacksWithout(Packs, {})) {
+        Whole.push_back(TypeCard(Type));
     }
     TFiveCards Hand{};
     size_t Held = 0;
@@ -128,10 +138,11 @@ int64_t BruteForcePaySum(const TDeal& Deal, uint32_t Mask, int32_t Packs,
             Hand[Held++] = TypeCard(Deal[i]);
         }
     }
-    int64_t Sum = 0;
-    std::vector<size_t> Pick(5 - Held);
+    const size_t Drawn = 5 - Held;
+    const size_t First = std::min(FromRest, Drawn);
+    TBrute Result;
     const auto Draw = [&](auto& Self, size_t Position, size_t From) -> void {
-        if (Position == Pick.size()) {
+        if (Position == Drawn) {
             int32_t Category = Evaluated(Hand);
             std::array<int32_t, 5> Ranks{};
             bool OneSuit = true;
@@ -143,16 +154,18 @@ int64_t BruteForcePaySum(const TDeal& Deal, uint32_t Mask, int32_t Packs,
             if (Rules == TRules::Standard && OneSuit && Ranks == std::array{2, 3, 4, 5, 14}) {
                 Category = CategoryOf("Straight Flush");
             }
-            Sum += CategoryPay(Category);
+            Result.PaySum += Pays[static_cast<size_t>(Category)];
+            ++Result.Draws;
             return;
         }
-        for (size_t i = From; i < Rest.size(); ++i) {
-            Hand[Held + Position] = Rest[i];
+        const std::vector<TCard>& Source = Position < First ? Rest : Whole;
+        for (size_t i = Position == First ? 0 : From; i < Source.size(); ++i) {
+            Hand[Held + Position] = Source[i];
             Self(Self, Position + 1, i + 1);
         }
     };
     Draw(Draw, 0, 0);
-    return Sum;
+    return Result;
 }
 
 struct TRun {
@@ -193,13 +206,23 @@ private slots:
     void tableMatchesCountingByRank();
     void wholeGame();
     void tableMatchesBruteForce();
+    void reshuffleMatchesBruteForce_data();
+    void reshuffleMatchesBruteForce();
+    void planMatchesExhaustiveSearch_data();
+    void planMatchesExhaustiveSearch();
     void commandLine_data();
     void commandLine();
+    void unchangedOutput_data();
+    void unchangedOutput();
+    void tableWithLeftKeepsColumns();
     void eachHoldListedOnce();
     void version();
     void writeErrors_data();
     void writeErrors();
     void threadCountsAgree();
+    void neverAborts_data();
+    void neverAborts();
+    void neverAbortsAtAnyLimit();
 };
 
 void TestOdds::lookupMatchesEvaluateHand() {
@@ -281,7 +304,7 @@ void TestOdds::census() {
     }
     QVERIFY(Census(packs, Rules) == Expected);
     // The table's hands containing nothing, and the deal classes by weight, count all deals.
-    QVERIFY(TOddsTable(packs, Rules, 4).AllHands() == Expected);
+    QVERIFY(TOddsTable(packs, Rules, 4, GamePays()).AllHands() == Expected);
     int64_t Weights = 0;
     QVERIFY(CensusOfClasses(packs, TCategoryLookup(Rules), Weights) == Expected);
     QCOMPARE(Weights, Choose(52 * packs, 5));
@@ -326,7 +349,7 @@ void TestOdds::holdsWorkedByHand() {
     QFETCH(bool, best);
     const TDeal Deal = DealOf(deal);
     const TCategoryLookup Lookup(standard ? TRules::Standard : TRules::Game);
-    const auto Holds = AnalyzeDeal(Deal, FullPool(packs), Lookup);
+    const auto Holds = AnalyzeDeal(Deal, FullPool(packs), Lookup, GamePays());
     const THold& Hold = HoldWithMask(Holds, MaskOf(Deal, held));
     QCOMPARE(Hold.PaySum, paySum);
     QCOMPARE(Hold.Draws, draws);
@@ -376,7 +399,8 @@ void TestOdds::holdsMatchBruteForce() {
     const TRules Rules = standard ? TRules::Standard : TRules::Game;
     const TDeal Deal = DealOf(deal);
     const auto Seen = TypesOf(seen);
-    const auto Holds = AnalyzeDeal(Deal, PoolWithout(packs, Seen), TCategoryLookup(Rules));
+    const auto Holds =
+        AnalyzeDeal(Deal, PoolWithout(packs, Seen), TCategoryLookup(Rules), GamePays());
     const auto Left = static_cast<int64_t>(52 * packs - 5 - static_cast<int32_t>(Seen.size()));
     const THold* Best = nullptr;
     for (uint32_t Mask = 0; Mask < 32; ++Mask) {
@@ -385,8 +409,12 @@ void TestOdds::holdsMatchBruteForce() {
             continue;
         }
         const THold& Hold = HoldWithMask(Holds, Mask);
+        std::vector<int32_t> Gone = Seen;
+        Gone.insert(Gone.end(), Deal.begin(), Deal.end());
+        const TBrute Brute = BruteForce(Deal, Mask, packs, PacksWithout(packs, Gone), Rules);
         QCOMPARE(Hold.Draws, Choose(Left, 5 - Held));
-        QCOMPARE(Hold.PaySum, BruteForcePaySum(Deal, Mask, packs, Seen, Rules));
+        QCOMPARE(Hold.Draws, Brute.Draws);
+        QCOMPARE(Hold.PaySum, Brute.PaySum);
         if (Best == nullptr || HoldBefore(Hold, *Best)) {
             Best = &Hold;
         }
@@ -402,7 +430,7 @@ void TestOdds::tableMatchesCountingByRank() {
     std::mt19937 Random(20240611);
     for (const int32_t Packs : {1, 2}) {
         for (const TRules Rules : {TRules::Game, TRules::Standard}) {
-            const TOddsTable Table(Packs, Rules, 3);
+            const TOddsTable Table(Packs, Rules, 3, GamePays());
             const TCategoryLookup Lookup(Rules);
             std::vector<int32_t> Pack;
             for (int32_t Type = 0; Type < 52 * Packs; ++Type) {
@@ -427,7 +455,7 @@ void TestOdds::tableMatchesCountingByRank() {
                 std::sort(Deal.begin(), Deal.end());
                 const TSubsetCounts ByRank = SubsetCountsByRanks(Deal, FullPool(Packs), Lookup);
                 QVERIFY(Table.SubsetCounts(Deal) == ByRank);
-                auto Holds = HoldsFromSubsets(ByRank, CardsLeft(Packs));
+                auto Holds = HoldsFromSubsets(ByRank, CardsLeft(Packs), GamePays());
                 std::sort(Holds.begin(), Holds.end(), HoldBefore);
                 const THold Best = Table.BestHold(Deal);
                 QCOMPARE(Best.Mask, Holds[0].Mask);
@@ -444,7 +472,8 @@ void TestOdds::wholeGame() {
         TUInt128 Paid = 0;
         TUInt128 Finals = 0;
         for (int32_t c = 0; c < CategoryCount; ++c) {
-            Paid += Game.Finals[static_cast<size_t>(c)] * static_cast<uint32_t>(CategoryPay(c));
+            Paid += Game.Finals[static_cast<size_t>(c)] *
+                    static_cast<uint32_t>(GamePays()[static_cast<size_t>(c)]);
             Finals += Game.Finals[static_cast<size_t>(c)];
         }
         const TUInt128 All =
@@ -452,13 +481,13 @@ void TestOdds::wholeGame() {
         // Every deal's draws are counted, each once.
         return Finals == All ? static_cast<int64_t>((Paid * 20000000 + All) / (All * 2)) : -1;
     };
-    const TGameResult Standard = TOddsTable(1, TRules::Standard, 4).Game({});
+    const TGameResult Standard = TOddsTable(1, TRules::Standard, 4, GamePays()).Game({});
     QCOMPARE(Standard.Deals, Choose(52, 5));
     QCOMPARE(Standard.Classes, 134459); // the classes of 5-card deals under renaming of suits
     // The published return of the 9/6 table under optimal play, 99.5439%.
     QCOMPARE(Return(Standard), 9954390);
     // The suited wheel paying as a flush only takes return away.
-    const int64_t Game = Return(TOddsTable(1, TRules::Game, 4).Game({}));
+    const int64_t Game = Return(TOddsTable(1, TRules::Game, 4, GamePays()).Game({}));
     QVERIFY(Game > 0 && Game < 9954390);
 }
 
@@ -467,72 +496,262 @@ void TestOdds::tableMatchesBruteForce() {
     // hand holds, and the second and fifth hands would hold otherwise against a fresh deck.
     const QStringList Hands{"61 J3 93 42 Q0", "43 20 63 52 A2", "60 40 J2 K0 T1", "K1 80 91 72 50",
                             "71 Q3 92 90 A1"};
-    const TRun Run = RunOdds(QStringList{"table"} + Hands);
-    QCOMPARE(Run.Status, 0);
-    QVERIFY2(Run.Out.contains("each hand draws from the 27 cards"), qPrintable(Run.Out));
-    const QStringList Lines = Run.Out.split('\n');
+    std::vector<TDeal> Deals;
+    std::vector<int32_t> AllDealt;
+    for (const QString& Hand : Hands) {
+        Deals.push_back(DealOf(Hand));
+        AllDealt.insert(AllDealt.end(), Deals.back().begin(), Deals.back().end());
+    }
     const TCategoryLookup Lookup(TRules::Game);
+    const auto Table = TableHolds(Deals, PoolWithout(1, AllDealt), 1, Lookup, GamePays());
+    QCOMPARE(Table.size(), size_t(5));
     int FreshLines = 0;
-    for (int h = 0; h < Hands.size(); ++h) {
-        const TDeal Deal = DealOf(Hands[h]);
-        std::vector<int32_t> Seen;
-        for (int Other = 0; Other < Hands.size(); ++Other) {
-            if (Other != h) {
-                const auto Types = TypesOf(Hands[Other]);
-                Seen.insert(Seen.end(), Types.begin(), Types.end());
-            }
-        }
+    for (size_t h = 0; h < Deals.size(); ++h) {
+        const TDeal& Deal = Deals[h];
         std::array<THold, 32> Holds{};
         uint32_t Best = 0;
         for (uint32_t Mask = 0; Mask < 32; ++Mask) {
-            Holds[Mask] = THold{Mask,
-                                {},
-                                Choose(27, 5 - std::popcount(Mask)),
-                                BruteForcePaySum(Deal, Mask, 1, Seen, TRules::Game)};
+            const TBrute Brute = BruteForce(Deal, Mask, 1, PacksWithout(1, AllDealt), TRules::Game);
+            QCOMPARE(Brute.Draws, Choose(27, 5 - std::popcount(Mask)));
+            Holds[Mask] = THold{Mask, {}, Brute.Draws, Brute.PaySum};
             Best = HoldBefore(Holds[Mask], Holds[Best]) ? Mask : Best;
         }
-        const uint32_t Fresh = AnalyzeDeal(Deal, FullPool(1), Lookup)[0].Mask;
-        // "N  dealt  hold  return  exact", then "fresh deck:  hold  return  exact  (d less)".
-        const auto Row = std::find_if(Lines.begin(), Lines.end(), [&](const QString& Line) {
-            return Line.startsWith(QString::number(h + 1) + " ");
-        });
-        QVERIFY(Row != Lines.end() && Row + 1 != Lines.end());
-        QStringList After; // what follows the exact return
-        const auto Check = [&](const QString& Line, uint32_t Mask, qsizetype Skip) {
-            QStringList Words = Line.split(' ', Qt::SkipEmptyParts).mid(Skip);
-            const THold& Hold = Holds[Mask];
-            const int64_t Divisor = std::gcd(Hold.PaySum, Hold.Draws);
-            const QString Exact =
-                QString("%1/%2").arg(Hold.PaySum / Divisor).arg(Hold.Draws / Divisor);
-            const QString Kept =
-                Mask == 0 ? "(none)" : QString::fromStdString(TypesText(Deal, Mask));
-            QVERIFY2(Words.join(' ').startsWith(Kept + " "), qPrintable(Line));
-            const qsizetype At = Words.indexOf(Exact.endsWith("/1") ? Exact.chopped(2) : Exact);
-            QVERIFY2(At > 0, qPrintable(Line + " / " + Exact));
-            QCOMPARE(Words[At - 1].toDouble(), std::round(1e6 * Hold.PaySum / Hold.Draws) / 1e6);
-            After = Words.mid(At + 1);
-        };
-        Check(*Row, Best, 6);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        const QString Next = *(Row + 1);
-        if (HoldKeyOf(Deal, Fresh) == HoldKeyOf(Deal, Best)) {
-            QVERIFY2(!Next.contains("fresh deck"), qPrintable(Next));
+        const TTableHand& Hand = Table[h];
+        QVERIFY(Hand.Deal == Deal);
+        QCOMPARE(Hand.Hold.Mask, Best);
+        QCOMPARE(Hand.Hold.PaySum, Holds[Best].PaySum);
+        QCOMPARE(Hand.Hold.Draws, Holds[Best].Draws);
+        // With one pack, holds of different masks keep different cards.
+        const uint32_t Fresh = AnalyzeDeal(Deal, FullPool(1), Lookup, GamePays())[0].Mask;
+        QCOMPARE(Hand.Other.has_value(), Fresh != Best);
+        if (Fresh == Best) {
             continue;
         }
         ++FreshLines;
-        QVERIFY2(Next.trimmed().startsWith("fresh deck:"), qPrintable(Next));
-        Check(Next, Fresh, 2);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        const double Less = static_cast<double>(Holds[Best].PaySum) / Holds[Best].Draws -
-                            static_cast<double>(Holds[Fresh].PaySum) / Holds[Fresh].Draws;
-        QVERIFY2(After.size() == 2 && After[1] == "less)", qPrintable(Next));
-        QVERIFY2(std::abs(After[0].mid(1).toDouble() - Less) < 1e-6, qPrintable(Next));
+        const THold& Other = Holds[Fresh];
+        QCOMPARE(Hand.Other->Mask, Fresh);
+        QCOMPARE(Hand.Other->PaySum, Other.PaySum);
+        QCOMPARE(Hand.Other->Draws, Other.Draws);
+        // Less = Best - Other, exactly.
+        const auto Big = [](int64_t Value) { return TBigUInt(static_cast<uint64_t>(Value)); };
+        const int64_t Less = Holds[Best].PaySum * Other.Draws - Other.PaySum * Holds[Best].Draws;
+        QVERIFY(Less > 0);
+        QVERIFY(Big(Less) * Hand.OtherLess.Denominator ==
+                Hand.OtherLess.Numerator * Big(Holds[Best].Draws) * Big(Other.Draws));
     }
     QCOMPARE(FreshLines, 2);
+}
+
+void TestOdds::reshuffleMatchesBruteForce_data() {
+    QTest::addColumn<QString>("deal");
+    QTest::addColumn<int>("packs");
+    QTest::addColumn<bool>("standard");
+    // The cards the deck holds some of; empty: all but the deal. With a reshuffle in the deal,
+    // the cards dealt before it are among them again.
+    QTest::addColumn<QString>("unknown");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("fewestHeld"); // smaller holds take too long to enumerate here
+    QTest::addColumn<QString>("pays");   // empty: the game's
+    // Two of the twelve unknown cards are left: the draws of four and three cards straddle
+    // the reshuffle, after which the other jacks may come back.
+    QTest::newRow("two left of twelve")
+        << "J0 J1 42 93 K3" << 1 << false << "J2 Q0 Q1 T2 92 80 71 63 52 A3 K2 30" << 2 << 0 << 1
+        << "";
+    // The hands before take more than are left: every card comes from the whole pack, the
+    // hand's own and its discards too.
+    QTest::newRow("reshuffled before its turn")
+        << "J0 J1 42 93 K3" << 1 << false << "" << 3 << 5 << 1 << "";
+    QTest::newRow("three of six left after the hands before, standard")
+        << "A0 20 30 40 91" << 1 << true << "50 51 53 A1 90 K0 Q2 J3 T0 60" << 6 << 3 << 0 << "";
+    QTest::newRow("four left, 8/5 pays, standard")
+        << "A0 20 30 40 91" << 1 << true << "50 51 52 A1 A2 90 K0 Q2 J3 T0 60 70 80 33" << 4 << 0
+        << 0 << "800,50,25,8,5,4,3,2,1";
+    QTest::newRow("two packs, twins, one left")
+        << "70 70 71 Q2 A3" << 2 << false
+        << "60 71 72 72 73 Q0 Q0 Q1 Q3 A0 A1 A3 20 31 41 51 K2 K2 J1 90" << 1 << 0 << 2 << "";
+    // The hand was dealt before a reshuffle in the middle of the deal, so it may draw its own
+    // cards again; three are left before the next one.
+    QTest::newRow("dealt before the reshuffle")
+        << "J0 J1 42 93 K3" << 1 << false << "J0 42 K3 Q0 Q1 T2 92 80 71 63 52 A3" << 3 << 0 << 0
+        << "";
+    QTest::newRow("two packs, none left, standard")
+        << "A1 21 31 51 51" << 2 << true << "" << 0 << 0 << 3 << "";
+}
+
+void TestOdds::reshuffleMatchesBruteForce() {
+    QFETCH(QString, deal);
+    QFETCH(int, packs);
+    QFETCH(bool, standard);
+    QFETCH(QString, unknown);
+    QFETCH(int, left);
+    QFETCH(int, before);
+    QFETCH(int, fewestHeld);
+    QFETCH(QString, pays);
+    const TRules Rules = standard ? TRules::Standard : TRules::Game;
+    const TPayTable Pays = pays.isEmpty() ? GamePays() : PaysOf(pays);
+    const TDeal Deal = DealOf(deal);
+    const std::vector<int32_t> Unknown =
+        unknown.isEmpty() ? PacksWithout(packs, {Deal.begin(), Deal.end()}) : TypesOf(unknown);
+    TPool Rest{};
+    for (const int32_t Type : Unknown) {
+        ++Rest[static_cast<size_t>(Type)];
+    }
+    QVERIFY(left <= PoolSize(Rest));
+    const TCategoryLookup Lookup(Rules);
+    const THoldsByLeft ByLeft = HoldsByCardsLeft(Deal, Rest, packs, Lookup, Pays);
+    const int Remaining = left - before;
+    const auto& Holds = ByLeft[static_cast<size_t>(std::clamp(Remaining, 0, 5))];
+    for (uint32_t Mask = 0; Mask < 32; ++Mask) {
+        if (std::popcount(Mask) < fewestHeld) {
+            continue;
+        }
+        const TBrute Brute = BruteForce(Deal, Mask, packs, Unknown, Rules,
+                                        static_cast<size_t>(std::max(Remaining, 0)), Pays);
+        const THold& Hold = Holds[Mask];
+        QCOMPARE(Hold.Mask, Mask);
+        QCOMPARE(Hold.Draws, Brute.Draws);
+        QCOMPARE(Hold.PaySum, Brute.PaySum);
+        QCOMPARE(std::accumulate(Hold.Finals.begin(), Hold.Finals.end(), int64_t{0}), Hold.Draws);
+    }
+    // With five or more left no reshuffle comes: the same holds as drawing from the rest alone.
+    TPool Dealt = Rest;
+    for (const int32_t Type : Deal) {
+        ++Dealt[static_cast<size_t>(Type)];
+    }
+    for (const THold& Plain : AnalyzeDeal(Deal, Dealt, Lookup, Pays)) {
+        const THold& Hold = ByLeft[5][Plain.Mask];
+        QCOMPARE(Hold.PaySum, Plain.PaySum);
+        QCOMPARE(Hold.Draws, Plain.Draws);
+        QVERIFY(Hold.Finals == Plain.Finals);
+    }
+}
+
+void TestOdds::planMatchesExhaustiveSearch_data() {
+    QTest::addColumn<QStringList>("hands");
+    QTest::addColumn<int>("packs");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<bool>("aloneDiffers"); // some hand's best hold alone is not the plan's
+    // Hand 1 gives up its pair draw so that hand 2 draws after the reshuffle, where all four
+    // threes are back.
+    QTest::newRow("two hands, the second after the reshuffle")
+        << QStringList{"43 62 41 J2 Q3", "83 A1 J0 A2 A3"} << 1 << 4 << true;
+    // Hand 1 throwing its queens away or hand 2 its aces: the same total, the lower mask wins.
+    QTest::newRow("three hands, a tie")
+        << QStringList{"52 K0 T3 Q3 Q2", "A2 A3 92 22 71", "73 T0 81 83 80"} << 1 << 8 << true;
+    QTest::newRow("three hands, two packs, twins")
+        << QStringList{"50 J0 K3 31 80", "91 72 21 73 Q3", "J3 71 71 Q1 Q1"} << 2 << 4 << true;
+    // The second hand throws its jack away so that the third draws to its flush after the
+    // reshuffle, from all thirteen cards of its suit, its own four among them.
+    QTest::newRow("three hands, the second gives way")
+        << QStringList{"A1 41 J1 72 22", "J2 63 43 T3 31", "91 A3 Q3 53 73"} << 1 << 8 << true;
+    QTest::newRow("three hands, no reshuffle")
+        << QStringList{"A1 41 J1 72 22", "J2 63 43 T3 31", "91 A3 Q3 53 73"} << 1 << 15 << false;
+}
+
+void TestOdds::planMatchesExhaustiveSearch() {
+    QFETCH(QStringList, hands);
+    QFETCH(int, packs);
+    QFETCH(int, left);
+    QFETCH(bool, aloneDiffers);
+    std::vector<TDeal> Deals;
+    std::vector<int32_t> Dealt;
+    for (const QString& Hand : hands) {
+        Deals.push_back(DealOf(Hand));
+        Dealt.insert(Dealt.end(), Deals.back().begin(), Deals.back().end());
+    }
+    const size_t Count = Deals.size();
+    const TPool Rest = PoolWithout(packs, Dealt);
+    const TCategoryLookup Lookup(TRules::Game);
+    std::vector<THoldsByLeft> Holds;
+    for (const TDeal& Deal : Deals) {
+        Holds.push_back(HoldsByCardsLeft(Deal, Rest, packs, Lookup, GamePays()));
+    }
+    const auto HoldAt = [&](size_t h, int32_t Before, uint32_t Mask) -> const THold& {
+        return Holds[h][static_cast<size_t>(std::clamp(left - Before, 0, 5))][Mask];
+    };
+    // Every return over one common denominator; below 2^100, no sum of three of at most 800
+    // times it can overflow.
+    TUInt128 Common = 1;
+    for (size_t h = 0; h < Count; ++h) {
+        for (int32_t Before = 0; Before <= 5 * static_cast<int32_t>(h); ++Before) {
+            for (uint32_t Mask = 0; Mask < 32; ++Mask) {
+                const auto Draws = static_cast<TUInt128>(HoldAt(h, Before, Mask).Draws);
+                TUInt128 A = Common;
+                TUInt128 B = Draws;
+                while (B != 0) {
+                    A %= B;
+                    std::swap(A, B);
+                }
+                QVERIFY(!__builtin_mul_overflow(Common / A, Draws, &Common));
+            }
+        }
+    }
+    QVERIFY(Common < TUInt128(1) << 100);
+    const auto Value = [&](size_t h, int32_t Before, uint32_t Mask) {
+        const THold& Hold = HoldAt(h, Before, Mask);
+        return static_cast<TUInt128>(Hold.PaySum) * (Common / static_cast<TUInt128>(Hold.Draws));
+    };
+    // The best total of the hands from h on, every mask of each tried in order, the first best
+    // kept: the lowest mask of the first hand that differs wins a tie.
+    const auto Search = [&](size_t From, int32_t FromBefore, TUInt128 Earlier,
+                            std::vector<uint32_t> Masks) {
+        TUInt128 Best = 0;
+        std::vector<uint32_t> BestMasks;
+        const auto Try = [&](auto& Self, size_t h, int32_t Before, TUInt128 Sum) -> void {
+            if (h == Count) {
+                if (BestMasks.empty() || Sum > Best) {
+                    Best = Sum;
+                    BestMasks = Masks;
+                }
+                return;
+            }
+            for (uint32_t Mask = 0; Mask < 32; ++Mask) {
+                Masks[h] = Mask;
+                Self(Self, h + 1, Before + 5 - std::popcount(Mask), Sum + Value(h, Before, Mask));
+            }
+        };
+        Try(Try, From, FromBefore, Earlier);
+        return std::pair{Best, BestMasks};
+    };
+    const auto [Best, BestMasks] = Search(0, 0, 0, std::vector<uint32_t>(Count));
+    const TTablePlan Plan = PlanTable(Deals, Rest, packs, left, Lookup, GamePays());
+    QCOMPARE(Plan.Hands.size(), Count);
+    QVERIFY(Plan.Total.Numerator * TBigUInt(Common) == TBigUInt(Best) * Plan.Total.Denominator);
+    bool Differs = false;
+    int32_t Before = 0;
+    TUInt128 Earlier = 0;
+    for (size_t h = 0; h < Count; ++h) {
+        const TTableHand& Hand = Plan.Hands[h];
+        QVERIFY(Hand.Deal == Deals[h]);
+        QCOMPARE(Hand.Hold.Mask, BestMasks[h]);
+        QCOMPARE(Hand.DrawnBefore, Before);
+        QCOMPARE(Hand.Hold.PaySum, HoldAt(h, Before, BestMasks[h]).PaySum);
+        QCOMPARE(Hand.Hold.Draws, HoldAt(h, Before, BestMasks[h]).Draws);
+        // Best for this hand alone: the highest return, the lowest mask on a tie.
+        uint32_t Alone = 0;
+        for (uint32_t Mask = 1; Mask < 32; ++Mask) {
+            Alone = Value(h, Before, Mask) > Value(h, Before, Alone) ? Mask : Alone;
+        }
+        const bool Other = HoldKey(Deals[h], Alone) != HoldKey(Deals[h], BestMasks[h]);
+        QCOMPARE(Hand.Other.has_value(), Other);
+        if (Other) {
+            Differs = true;
+            QCOMPARE(Hand.Other->Mask, Alone);
+            // The hands before as planned, this one alone, the ones after at their best.
+            std::vector<uint32_t> Masks = BestMasks;
+            Masks[h] = Alone;
+            const TUInt128 With = Search(h + 1, Before + 5 - std::popcount(Alone),
+                                         Earlier + Value(h, Before, Alone), Masks)
+                                      .first;
+            QVERIFY(Best >= With);
+            QVERIFY(Hand.OtherLess.Numerator * TBigUInt(Common) ==
+                    TBigUInt(Best - With) * Hand.OtherLess.Denominator);
+        }
+        Earlier += Value(h, Before, BestMasks[h]);
+        Before += 5 - std::popcount(BestMasks[h]);
+    }
+    QCOMPARE(Differs, aloneDiffers);
 }
 
 void TestOdds::commandLine_data() {
@@ -570,6 +789,13 @@ void TestOdds::commandLine_data() {
     }
     QTest::newRow("too few cards left") << QStringList{"hand", Hand, "--seen", AllButFour} << 2
                                         << "leave 4 cards to draw from, fewer than five";
+    QTest::newRow("too few cards left for a table")
+        << QStringList{"table", Hand, "--seen", AllButFour} << 2
+        << "the hands and the seen cards leave 4 cards to draw from, fewer than five";
+    QTest::newRow("few cards left for a table, then the reshuffle")
+        << QStringList{"table", Hand, "--seen", AllButFour, "--left", "4"} << 0
+        << "(one pack, game rules; 43 cards seen; 4 cards left in the deck, any of the 4 neither "
+           "in a hand nor seen; then all 52 after the reshuffle)\n";
     QTest::newRow("unknown card in a table")
         << QStringList{"table", Hand, "A0 A1 22 33 XY"} << 2 << "'XY' has an unknown rank";
     QTest::newRow("three copies across a table")
@@ -600,8 +826,8 @@ void TestOdds::commandLine_data() {
         << "unknown command 'deal\\xc2\\x9b\u00e9'";
     QTest::newRow("threads outside game")
         << QStringList{"hand", Hand, "--threads", "2"} << 2 << "--threads is for the game command";
-    QTest::newRow("seen outside hand")
-        << QStringList{"census", "--seen", "A0"} << 2 << "--seen is for the hand command";
+    QTest::newRow("seen outside hand") << QStringList{"census", "--seen", "A0"} << 2
+                                       << "--seen is for the hand and table commands";
     QTest::newRow("no threads") << QStringList{"game", "--threads", "0"} << 2
                                 << "bad value '0' for --threads";
     QTest::newRow("bad packs") << QStringList{"game", "--packs", "3"} << 2
@@ -629,6 +855,94 @@ void TestOdds::commandLine_data() {
                             << "Straight Flush             36  0.0000138517\n";
     QTest::newRow("five of one value are four of a kind")
         << QStringList{"census", "--packs", "2"} << 0 << "Four of a Kind          88088";
+    QTest::newRow("left, not a number")
+        << QStringList{"hand", Hand, "--left", "x"} << 2 << "bad value 'x' for --left";
+    QTest::newRow("left, negative")
+        << QStringList{"hand", Hand, "--left=-1"} << 2 << "bad value '-1' for --left";
+    QTest::newRow("left, past two packs")
+        << QStringList{"hand", Hand, "--left", "105", "--packs", "2"} << 2
+        << "bad value '105' for --left";
+    QTest::newRow("left, more than the cards not in the hand")
+        << QStringList{"hand", Hand, "--left", "48"} << 2
+        << "--left 48: only 47 cards are not in the hand";
+    QTest::newRow("left, more than the cards not dealt or seen")
+        << QStringList{"table", Hand, "A0 A1 22 33 43", "--seen", "T0", "--left", "42"} << 2
+        << "--left 42: only 41 cards are neither in a hand nor seen";
+    QTest::newRow("left outside hand and table")
+        << QStringList{"game", "--left", "3"} << 2 << "--left is for the hand and table commands";
+    QTest::newRow("before without left")
+        << QStringList{"hand", Hand, "--before", "2"} << 2 << "--before needs --left";
+    QTest::newRow("before, past four hands' draws")
+        << QStringList{"hand", Hand, "--left", "5", "--before", "21"} << 2
+        << "bad value '21' for --before";
+    QTest::newRow("before, empty") << QStringList{"hand", Hand, "--left", "5", "--before="} << 2
+                                   << "bad value '' for --before";
+    QTest::newRow("before outside hand")
+        << QStringList{"table", Hand, "--left", "5", "--before", "1"} << 2
+        << "--before is for the hand command";
+    QTest::newRow("back outside hand and table") << QStringList{"census", "--back", "A0"} << 2
+                                                 << "--back is for the hand and table commands";
+    QTest::newRow("back without left")
+        << QStringList{"hand", Hand, "--back", "J0"} << 2 << "--back needs --left";
+    QTest::newRow("back, a card not in the hand")
+        << QStringList{"hand", Hand, "--back", "J0 J2", "--left", "5"} << 2
+        << "--back names J2 more often than the hand holds it";
+    QTest::newRow("back, a card more often than the table holds it")
+        << QStringList{"table", Hand, "A0 A1 22 33 43", "--back", "A0 A0", "--left", "5"} << 2
+        << "--back names A0 more often than the table holds it";
+    // Dealt before the reshuffle, the card can be dealt again after it.
+    QTest::newRow("back, a card on the table twice with one pack")
+        << QStringList{"table", Hand, "A0 A1 22 33 J0", "--back", Hand, "--left", "47"} << 0
+        << "(one pack, game rules; 5 cards dealt before the reshuffle; 47 cards left in the "
+           "deck, any of the 47 neither dealt since the reshuffle nor seen; then all 52 after "
+           "the reshuffle)\n";
+    QTest::newRow("pays, eight") << QStringList{"game", "--pays", "800,50,25,8,5,4,3,2"} << 2
+                                 << "--pays takes nine numbers, royal flush down to pair, not 8";
+    QTest::newRow("pays, ten") << QStringList{"hand", Hand, "--pays", "800,50,25,8,5,4,3,2,1,1"}
+                               << 2
+                               << "--pays takes nine numbers, royal flush down to pair, not 10";
+    QTest::newRow("pays, not a number")
+        << QStringList{"hand", Hand, "--pays", "800,50,25,8,5,4,3,2,one"} << 2
+        << "bad value 'one' in --pays: each pay is a whole number from 0 to 1000000";
+    QTest::newRow("pays, negative") << QStringList{"table", Hand, "--pays=800,50,25,8,5,4,3,-2,1"}
+                                    << 2 << "bad value '-2' in --pays";
+    QTest::newRow("pays, empty") << QStringList{"game", "--pays", "800,,25,8,5,4,3,2,1"} << 2
+                                 << "bad value '' in --pays";
+    QTest::newRow("pays, too large") << QStringList{"game", "--pays", "1000001,50,25,8,5,4,3,2,1"}
+                                     << 2 << "bad value '1000001' in --pays";
+    QTest::newRow("pays outside hand, table and game")
+        << QStringList{"census", "--pays", "800,50,25,8,5,4,3,2,1"} << 2
+        << "--pays is for the hand, table and game commands";
+    // The published return of the 8/5 table under optimal play, 97.2984%.
+    QTest::newRow("8/5 pays, whole game")
+        << QStringList{"game", "--rules", "standard", "--pays", "800,50,25,8,5,4,3,2,1"} << 0
+        << "Return: 97.2984% = ";
+    QTest::newRow("pays in the header")
+        << QStringList{"hand", "T0 J0 Q0 K0 23", "--pays", "4000,50,25,8,5,4,3,2,1"} << 0
+        << "(one pack, game rules, pays 4000,50,25,8,5,4,3,2,1; drawing from 47 cards)\n";
+    QTest::newRow("hand, the reshuffle in its draw")
+        << QStringList{"hand", Hand, "--left", "8", "--before", "5"} << 0
+        << "(one pack, game rules; 8 cards left in the deck, the hands before draw 5: the "
+           "first 3 cards drawn come from the 47 not in the hand, the others from all 52 after "
+           "the reshuffle)\n";
+    QTest::newRow("hand, the reshuffle before its draw")
+        << QStringList{"hand", Hand, "--left", "3", "--before", "5", "--seen", "A0"} << 0
+        << "(one pack, game rules; 1 card seen; 3 cards left in the deck, the hands before "
+           "draw 5: the reshuffle comes first, every card drawn comes from all 52)\n";
+    const QStringList Five{"table",          "Q3 53 T0 J3 42", "50 J1 41 71 21", "60 Q0 T1 A0 A2",
+                           "82 30 63 81 90", "K0 62 A3 61 32", "--left",         "10"};
+    QTest::newRow("table with the reshuffle")
+        << Five << 0
+        << "(one pack, game rules; 10 cards left in the deck, any of the 27 no hand holds; then "
+           "all 52 after the reshuffle)\nThe holds that together return the most";
+    // The worked example of the manual: hand 1 gives up its flush draw, so that hand 5 draws
+    // after the reshuffle and keeps its sixes.
+    QTest::newRow("table, a hold best alone")
+        << Five << 0
+        << "Hand  Dealt           Hold            Before   Expected return  Exact\n"
+           "1     Q3 53 T0 J3 42  Q3 J3                0          0.707692  46/65\n"
+           "      alone:          Q3 53 J3                        0.820513  32/39  (0.188778 less "
+           "for the table)\n";
 }
 
 void TestOdds::commandLine() {
@@ -643,6 +957,73 @@ void TestOdds::commandLine() {
     for (const QChar Char : Run.Err) {
         QVERIFY2(Char == '\n' || (Char.category() != QChar::Other_Control), qPrintable(Run.Err));
     }
+}
+
+void TestOdds::unchangedOutput_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("more"); // arguments that change nothing but the header
+    QTest::addColumn<QString>("header");   // its first line with them; empty: no change at all
+    const QString Hand = "J0 J1 42 93 K3";
+    const QStringList Pays{"--pays", "800,50,25,9,6,4,3,2,1"};
+    QTest::newRow("hand, the game's pays") << QStringList{"hand", Hand} << Pays << "";
+    QTest::newRow("table, the game's pays")
+        << QStringList{"table", Hand, "A0 A1 22 33 43"} << Pays << "";
+    QTest::newRow("game, the game's pays") << QStringList{"game", "--packs", "2"} << Pays << "";
+    QTest::newRow("hand, no reshuffle can come")
+        << QStringList{"hand", Hand} << QStringList{"--left", "47"}
+        << "Deal J0 J1 42 93 K3 (one pack, game rules; 47 cards left in the deck: every card "
+           "drawn comes from the 47 not in the hand)";
+    QTest::newRow("hand, two packs, none after the hands before")
+        << QStringList{"hand", "A0 A0 K0 Q0 J0", "--packs", "2", "--seen", "K0 K1"}
+        << QStringList{"--left", "60", "--before", "20"}
+        << "Deal A0 A0 K0 Q0 J0 (two packs, game rules; 2 cards seen; 60 cards left in the deck, "
+           "the hands before draw 20: every card drawn comes from the 97 neither in the "
+           "hand nor seen)";
+}
+
+void TestOdds::unchangedOutput() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, more);
+    QFETCH(QString, header);
+    const TRun Plain = RunOdds(arguments);
+    const TRun With = RunOdds(arguments + more);
+    QCOMPARE(Plain.Status, 0);
+    QCOMPARE(With.Status, 0);
+    if (header.isEmpty()) {
+        QCOMPARE(With.Out, Plain.Out);
+        return;
+    }
+    QCOMPARE(With.Out.section('\n', 0, 0), header);
+    QCOMPARE(With.Out.section('\n', 1), Plain.Out.section('\n', 1));
+}
+
+void TestOdds::tableWithLeftKeepsColumns() {
+    // 25 of the 27 left: no hand draws after the reshuffle, so each hand holds and returns as
+    // without --left, its row only gaining the count drawn before it.
+    const QStringList Hands{"61 J3 93 42 Q0", "43 20 63 52 A2", "60 40 J2 K0 T1", "K1 80 91 72 50",
+                            "71 Q3 92 90 A1"};
+    const TRun Plain = RunOdds(QStringList{"table"} + Hands);
+    const TRun With = RunOdds(QStringList{"table"} + Hands + QStringList{"--left", "25"});
+    QCOMPARE(Plain.Status, 0);
+    QCOMPARE(With.Status, 0);
+    const auto Rows = [](const QString& Out) {
+        QStringList Found;
+        for (const QString& Line : Out.split('\n')) {
+            if (!Line.isEmpty() && Line[0].isDigit()) {
+                Found << Line;
+            }
+        }
+        return Found;
+    };
+    const QStringList PlainRows = Rows(Plain.Out);
+    const QStringList WithRows = Rows(With.Out);
+    QCOMPARE(WithRows.size(), 5);
+    QCOMPARE(PlainRows.size(), 5);
+    for (int h = 0; h < 5; ++h) {
+        QCOMPARE(WithRows[h].left(38) + WithRows[h].mid(44), PlainRows[h]);
+    }
+    QVERIFY2(!With.Out.contains("alone:"), qPrintable(With.Out));
+    QVERIFY2(With.Out.contains("\nAll hands  "), qPrintable(With.Out));
 }
 
 void TestOdds::eachHoldListedOnce() {
@@ -703,6 +1084,84 @@ void TestOdds::threadCountsAgree() {
     QCOMPARE(Three.Status, 0);
     QVERIFY(One.Out.contains("Return: "));
     QCOMPARE(Three.Out, One.Out);
+}
+
+// The analyzer under a limit of its address space, through the shell's ulimit.
+TRun RunLimited(int Kilobytes, const QStringList& Arguments) {
+    QProcess Process;
+    Process.start("sh",
+                  QStringList{"-c", QString("ulimit -v %1 && exec \"$0\" \"$@\"").arg(Kilobytes),
+                              QStringLiteral(VANTREL_ODDS_BINARY)} +
+                      Arguments);
+    return Finish(Process);
+}
+
+void TestOdds::neverAborts_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("kilobytes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output"); // in standard output on success
+    const QStringList Hands{"61 J3 93 42 Q0", "43 20 63 52 A2", "60 40 J2 K0 T1", "K1 80 91 72 50",
+                            "71 Q3 92 90 A1"};
+    // Few of the threads can start; the others' share is done by those that do.
+    QTest::newRow("game, most threads cannot start")
+        << QStringList{"game", "--threads", "1024"} << 60000 << 0
+        << "Return: 99.4896% = 7477935203/7516301100";
+    QTest::newRow("table of five hands")
+        << QStringList{"table"} + Hands << 40000 << 0 << "each hand draws from the 27 cards";
+    QTest::newRow("table of five hands, two packs, the reshuffle")
+        << QStringList{"table"} + Hands + QStringList{"--packs", "2", "--left", "10"} << 40000 << 0
+        << "All hands";
+    QTest::newRow("game, out of memory")
+        << QStringList{"game", "--threads", "1"} << 20000 << 1 << "";
+    QTest::newRow("game, two packs, every processor, out of memory")
+        << QStringList{"game", "--packs", "2"} << 25000 << 1 << "";
+}
+
+void TestOdds::neverAborts() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves far more address space than any limit here");
+#endif
+    QFETCH(QStringList, arguments);
+    QFETCH(int, kilobytes);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    const TRun Run = RunLimited(kilobytes, arguments);
+    QCOMPARE(Run.Status, status);
+    if (status == 0) {
+        QVERIFY2(Run.Out.contains(output), qPrintable(Run.Out));
+        QCOMPARE(Run.Err, QString());
+    } else {
+        QCOMPARE(Run.Err, QString("vantrel-odds: out of memory\n"));
+        QCOMPARE(Run.Out, QString());
+    }
+}
+
+void TestOdds::neverAbortsAtAnyLimit() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves far more address space than any limit here");
+#endif
+    // From too little to load the program up to enough: at every step an answer or the
+    // message, never a signal. 127 is the loader's, which cannot map the libraries.
+    const QStringList Hand{"hand", "J0 J1 42 93 K3", "--left", "3", "--packs", "2"};
+    for (int Kilobytes = 5000; Kilobytes <= 8000; Kilobytes += 50) {
+        const TRun Run = RunLimited(Kilobytes, Hand);
+        QVERIFY2(Run.Status == 0 || Run.Status == 1 || Run.Status == 127,
+                 qPrintable(
+                     QString("%1 kB: status %2, %3").arg(Kilobytes).arg(Run.Status).arg(Run.Err)));
+        if (Run.Status == 1) {
+            QCOMPARE(Run.Err, QString("vantrel-odds: out of memory\n"));
+        }
+    }
+    for (int Kilobytes = 20000; Kilobytes <= 44000; Kilobytes += 1000) {
+        const TRun Run = RunLimited(Kilobytes, {"game", "--packs", "2"});
+        QVERIFY2(Run.Status == 0 || Run.Status == 1,
+                 qPrintable(
+                     QString("%1 kB: status %2, %3").arg(Kilobytes).arg(Run.Status).arg(Run.Err)));
+        if (Run.Status == 1) {
+            QCOMPARE(Run.Err, QString("vantrel-odds: out of memory\n"));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestOdds)

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "analysis.h"
+#include "exact.h"
+
+#include <optional>
+#include <vector>
+
+// The cards a hold keeps, whichever copy: two holds with equal keys are one hold.
+std::vector<int32_t> HoldKey(const TDeal& Deal, uint32_t Mask);
+
+// Takes the card types out of the pool; the first one it no longer holds stops it and is
+// returned.
+std::optional<int32_t> TakeOut(TPool& Pool, const std::vector<int32_t>& Types);
+
+// One hand of a table, the hold it plays and the return of that hold.
+struct TTableHand {
+    TDeal Deal{};
+    THold Hold;
+    int32_t DrawnBefore = 0; // the cards the hands before it draw (PlanTable)
+    // Another hold, only when it keeps other cards: in TableHolds the one best against a fresh
+    // deck, in PlanTable the one best for this hand alone; its return for this hand, and how
+    // much less the hand (TableHolds) or the whole table (PlanTable) returns with it.
+    std::optional<THold> Other;
+    TFraction OtherLess;
+};
+
+// Each hand's best hold drawing from Rest, the cards that no hand holds and none seen, with
+// no reshuffle in the middle of the draw; the draws of the hands before it are unknown when
+// the holds are chosen, so they change nothing. Rest must hold at least five cards.
+std::vector<TTableHand> TableHolds(const std::vector<TDeal>& Deals, const TPool& Rest,
+                                   int32_t Packs, const TCategoryLookup& Lookup,
+                                   const TPayTable& Pays);
+
+struct TTablePlan {
+    std::vector<TTableHand> Hands;
+    TFraction Total; // the expected return of all hands together
+};
+
+// The holds of all hands together that return the most when Left of the cards of Rest, any
+// of them alike, are still in the deck before it is reshuffled; the hands draw in order.
+// A hand's return depends on its own hold and on how many cards the hands before it draw, so
+// the best holds come from a small dynamic programme over the hands with that count. Ties go
+// to the lower mask of the first hand that differs. Left is at most the cards in Rest.
+TTablePlan PlanTable(const std::vector<TDeal>& Deals, const TPool& Rest, int32_t Packs,
+                     int32_t Left, const TCategoryLookup& Lookup, const TPayTable& Pays);
