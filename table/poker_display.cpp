@@ -68,8 +68,8 @@ void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& i
     }
     if (Image->devicePixelRatioF() > 1) {
         // The twin drawn at twice the size, where there is a readable one.
-        QString Path2x = Path;
-        Path2x.replace(Path.size() - 4, 4, "@2x.png");
+        const QString Path2x = QDir::toNativeSeparators(
+            CardFolder() + "/" + QString::fromStdString(TwinFileName(Number)));
         QString Ignored;
         const auto Sharp = ReadPicture(Path2x, Ignored, 2);
         if (Sharp && Sharp->deviceIndependentSize() == QSizeF(Picture->size())) {
