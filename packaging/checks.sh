@@ -88,11 +88,15 @@ manpages)
 window)
     # The installed game started from a folder without pictures, as its menu entry's Exec=
     # starts it, deals with the installed pictures, and shows the icon the program carries
-    # under the window class its entry names.
+    # under the window class its entry names. It runs from a copy of the install under a
+    # folder whose name is not UTF-8, which the program's path as a QString cannot hold.
     stage=$2
     entry=$stage/share/applications/$id.desktop
     exec_words "$entry"
     work=$(mktemp -d)
+    moved=$work/$'not \xff UTF-8'
+    cp -a "$stage" "$moved"
+    words=("${words[@]/#"$stage"/"$moved"}")
     pid='' xpid=''
     cleanup() {
         if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
@@ -145,7 +149,7 @@ window)
     others=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$win" || true)
     [ -z "$others" ] || fail "another window is open after Deal: $(xwininfo -id "${others%%$'\n'*}" | grep 'Window id')"
     [ "$shown" -eq 0 ] || fail "the cards do not show their back after Deal"
-    echo "started in an empty folder, Deal shows the installed pictures and no error box"
+    echo "moved under a folder not named in UTF-8, started in an empty folder, Deal shows the installed pictures and no error box"
     ;;
 deb)
     build=$2

@@ -11,7 +11,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
     xvfb xauth xdotool x11-utils fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file imagemagick lintian man-db
-    openbox clang-format
+    openbox clang-format libpng-dev
 )
 
 missing=()
