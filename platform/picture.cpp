@@ -202,7 +202,7 @@ bool ReadRows(const TPngReader& Reader, const THeader& Header, png_bytep Rows, p
         png_error(Reader.Png, "not 8-bit RGBA");
     }
     const png_uint_32 Through = Header.Interlaced ? Header.Height : Kept;
-    for (int Pass = 0; Pass < Passes; ++Pass) {
+    for (int p = 0; p < Passes; ++p) {
         for (png_uint_32 y = 0; y < Through; ++y) {
             png_read_row(Reader.Png, y < Kept ? Rows + y * RowBytes : Scratch, nullptr);
         }

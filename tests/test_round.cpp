@@ -797,7 +797,10 @@ void TestRound::hostilePictures() {
     }
     if (damage == "huge") {
         if (Sanitized) {
-            QSKIP("the sanitizer's own memory is far beyond the bound; checked in the plain build");
+            // The whole run peaks at some 680 MB there (55 MB plain): the sanitizer keeps up
+            // to 256 MB of freed blocks, such as the 16 MiB buffers of the procfs rows.
+            QSKIP("the sanitizer's quarantine and shadow take this process past 640 MiB; the "
+                  "bound is checked in the plain build");
         }
         rusage Usage{};
         getrusage(RUSAGE_SELF, &Usage);
