@@ -173,6 +173,27 @@ inline QByteArray HugePicture(int Number) {
     return Png(HugeSide, HugeSide, false, Stream);
 }
 
+// An interlaced PNG of 142 x 192 pixels of HugePixel, as large as a twin.
+inline QByteArray InterlacedTwin(int Number) {
+    // Adam7: each pass takes every DX-th pixel from X0 of every DY-th row from Y0.
+    const int Passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    QByteArray Raw;
+    for (const auto& [X0, Y0, DX, DY] : Passes) {
+        for (int y = Y0; y < 192; y += DY) {
+            Raw += char(0);
+            for (int x = X0; x < 142; x += DX) {
+                const QRgb Pixel = HugePixel(Number, x, y);
+                Raw += char(qRed(Pixel));
+                Raw += char(qGreen(Pixel));
+                Raw += char(qBlue(Pixel));
+                Raw += char(255);
+            }
+        }
+    }
+    return Png(142, 192, true, qCompress(Raw).mid(4));
+}
+
 } // namespace Detail
 
 // Spoils one picture the ways a folder on disk can be spoilt.
@@ -180,6 +201,7 @@ inline void DamagePicture(const TPictureFolder& Pictures, const QString& Name,
                           const QString& Damage) {
     const QString Path = Pictures.Path(Name);
     const QString Elsewhere = Pictures.Path("elsewhere.png");
+    const int Number = QFileInfo(Path).baseName().section('@', 0, 0).toInt();
     if (Damage == "link to a picture") {
         QFile::copy(Path, Elsewhere);
     }
@@ -214,7 +236,9 @@ inline void DamagePicture(const TPictureFolder& Pictures, const QString& Name,
     } else if (Damage == "interlaced too large") {
         Done = Write(Detail::PngHeader(2048, 2048, true));
     } else if (Damage == "huge") {
-        Done = Write(Detail::HugePicture(QFileInfo(Path).baseName().toInt()));
+        Done = Write(Detail::HugePicture(Number));
+    } else if (Damage == "interlaced twin") {
+        Done = Write(Detail::InterlacedTwin(Number));
     } else if (Damage == "procfs link") {
         // A regular file that says it holds 0 bytes and reads without end.
         Done = QFile::link("/proc/self/pagemap", Path);

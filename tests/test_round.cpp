@@ -44,20 +44,20 @@ constexpr bool Sanitized = true;
 constexpr bool Sanitized = false;
 #endif
 
-// What a slot shows: Number's picture at 1x, its twin, or the top-left of its huge picture.
+// What a slot shows: Number's picture or its twin, plain, or the top-left part of a picture
+// or twin of HugePixel.
 QImage Expected(int Number, const QString& Kind) {
-    if (Kind == "huge") {
-        QImage Corner(71, 96, QImage::Format_ARGB32);
-        for (int y = 0; y < 96; ++y) {
-            for (int x = 0; x < 71; ++x) {
-                Corner.setPixel(x, y, Detail::HugePixel(Number, x, y));
+    const bool Twin = Kind.endsWith("twin");
+    QImage Picture(Twin ? 142 : 71, Twin ? 192 : 96, QImage::Format_ARGB32);
+    if (Kind.startsWith("pattern")) {
+        for (int y = 0; y < Picture.height(); ++y) {
+            for (int x = 0; x < Picture.width(); ++x) {
+                Picture.setPixel(x, y, Detail::HugePixel(Number, x, y));
             }
         }
-        return Corner;
+    } else {
+        Picture.fill(QColor(Number, Twin ? 80 : 40, 40));
     }
-    const bool Twin = Kind == "twin";
-    QImage Picture(Twin ? 142 : 71, Twin ? 192 : 96, QImage::Format_ARGB32);
-    Picture.fill(QColor(Number, Twin ? 80 : 40, 40));
     return Picture;
 }
 
@@ -679,6 +679,7 @@ void TestRound::hostilePictures_data() {
         {"interlaced beyond the size limit", "interlaced too large", "face", Interlaced},
         {"beyond the size limit, every twin", "too large to decode", "twins", ""},
         {"not a PNG, every twin", "not a PNG", "twins", ""},
+        {"interlaced, every twin", "interlaced twin", "twins", ""},
     };
     for (const auto& Row : Rows) {
         QTest::newRow(Row.Row) << QString(Row.Damage) << QString(Row.Files) << Row.Message;
@@ -730,16 +731,20 @@ void TestRound::hostilePictures() {
                 const int Number =
                     Slot.FaceUp ? CardNumber(TCard{Slot.Suit, Slot.Value}) : BackNumber;
                 const QPixmap Shown = W.imCards[h][c]->pixmap();
-                const bool Refused = Damaged.contains(Number) && !message.isEmpty();
-                const QString Kind = Refused                                  ? "nothing"
-                                     : Damaged.contains(Number) && !Twins     ? "huge"
-                                     : Scale > 1 && !Damaged.contains(Number) ? "twin"
-                                                                              : "picture";
+                const bool Hit = Damaged.contains(Number);
+                const bool Refused = Hit && !message.isEmpty();
+                // A huge picture's twin has the wrong size; of the twins only the interlaced
+                // ones can be used.
+                const bool Sharp = Scale > 1 && (!Hit || damage == "interlaced twin");
+                const QString Kind = Refused         ? "nothing"
+                                     : Hit && !Twins ? "pattern"
+                                     : Sharp         ? (Hit ? "pattern twin" : "twin")
+                                                     : "picture";
                 // The label shows its picture's top-left part, as much as fits.
                 const QImage Want = Expected(Number, Kind);
                 const bool Right =
                     Refused ? Shown.isNull()
-                            : Shown.devicePixelRatio() == (Kind == "twin" ? 2 : 1) &&
+                            : Shown.devicePixelRatio() == (Kind.endsWith("twin") ? 2 : 1) &&
                                   Shown.toImage()
                                           .copy(Want.rect())
                                           .convertToFormat(QImage::Format_ARGB32) == Want;
