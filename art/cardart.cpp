@@ -17,11 +17,10 @@ bool Save(const QImage& Image, const QString& Path) {
     return true;
 }
 
-// Each picture and its twin at twice the size, named the way Qt looks for high-resolution
-// variants: "NNN@2x.png" beside "NNN.png".
+// Each picture and its twin at twice the size.
 bool WritePicture(const QDir& Dir, int Number, const std::function<QImage(int)>& Draw) {
     const QString Name = QString::fromStdString(PictureFileName(Number));
-    const QString Twin = QString(Name).insert(Name.lastIndexOf('.'), QLatin1String("@2x"));
+    const QString Twin = QString::fromStdString(TwinFileName(Number));
     return Save(Draw(1), Dir.filePath(Name)) && Save(Draw(2), Dir.filePath(Twin));
 }
 

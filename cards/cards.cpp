@@ -26,6 +26,10 @@ std::string PictureFileName(int32_t Number) {
     return std::to_string(Number) + ".png";
 }
 
+std::string TwinFileName(int32_t Number) {
+    return std::to_string(Number) + "@2x.png";
+}
+
 void BuildDeck(TCardDeck& Deck, int32_t DeckSize) {
     if (DeckSize != 52 && DeckSize != 104) {
         throw std::invalid_argument("BuildDeck: a deck has 52 or 104 cards, not " +

@@ -21,6 +21,9 @@ constexpr int32_t CardNumber(const TCard& Card) {
 }
 // "NNN.png", the picture file of a card number.
 std::string PictureFileName(int32_t Number);
+// "NNN@2x.png", its twin drawn at twice the size for screens of device pixel ratio 2, named
+// the way Qt names high-resolution variants.
+std::string TwinFileName(int32_t Number);
 
 // The one process-wide MT19937; seeded once at start-up.
 void SeedRandom(uint32_t Seed);

@@ -88,12 +88,16 @@ manpages)
 window)
     # The installed game started from a folder without pictures, as its menu entry's Exec=
     # starts it, deals with the installed pictures, and shows the icon the program carries
-    # under the window class its entry names.
+    # under the window class its entry names. It runs from a copy of the install under a
+    # folder whose name is not UTF-8, which the program's path as a QString cannot hold.
     stage=$2
     entry=$stage/share/applications/$id.desktop
     exec_words "$entry"
     . "$(dirname "${BASH_SOURCE[0]}")/../tests/xharness.sh"
     work=$x_dir
+    moved=$work/$'not \xff UTF-8'
+    cp -a "$stage" "$moved"
+    words=("${words[@]/#"$stage"/"$moved"}")
     x_start 1280x1024
     mkdir "$work/elsewhere"
     game_start "$work/elsewhere" "${words[@]}"
@@ -117,7 +121,7 @@ window)
     others=$(game_windows | grep -vx "$win" || true)
     [ -z "$others" ] || fail "another window is open after Deal: $(xwininfo -id "${others%%$'\n'*}" | grep 'Window id')"
     [ "$shown" -eq 0 ] || fail "the cards do not show their back after Deal"
-    echo "started in an empty folder, Deal shows the installed pictures and no error box"
+    echo "moved under a folder not named in UTF-8, started in an empty folder, Deal shows the installed pictures and no error box"
     ;;
 deb)
     build=$2

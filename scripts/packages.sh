@@ -8,7 +8,7 @@
 play_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev libfontconfig-dev libxkbcommon-dev
-    libxcb1-dev fonts-dejavu-core fonts-dejavu-extra
+    libxcb1-dev libpng-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra
 )
 # The tests besides: X and Wayland servers and their tools, the screen reader's bus and
 # bindings, and the package and format checks.

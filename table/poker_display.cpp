@@ -5,7 +5,6 @@
 #include "strtoint.h"
 
 #include <QDir>
-#include <QPixmap>
 
 #include <optional>
 #include <stdexcept>
@@ -53,30 +52,39 @@ QString CardImageName(TCard Card) {
     return QString::fromStdString(PictureFileName(CardNumber(Card)));
 }
 
+namespace {
+
+TFilePath InFolder(const TFilePath& Folder, const std::string& FileName) {
+    return {Folder.Bytes + '/' + FileName.c_str(),
+            QDir::toNativeSeparators(Folder.Name + '/' + QString::fromStdString(FileName))};
+}
+
+} // namespace
+
 void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& imCards) {
     const THandCard& Slot = Hands[size_t(h)][size_t(c)];
     TCardImage* Image = imCards[size_t(h)][size_t(c)];
     const int32_t Number = Slot.FaceUp ? CardNumber(TCard{Slot.Suit, Slot.Value}) : BackNumber;
-    const QString Path = QDir::toNativeSeparators(CardFolder() + "/" +
-                                                  QString::fromStdString(PictureFileName(Number)));
+    const TFilePath Folder = CardFolder();
     QString Error;
-    std::optional<QPixmap> Picture = ReadPicture(Path, Error);
+    std::optional<TPicture> Picture =
+        ReadPicture(InFolder(Folder, PictureFileName(Number)), Image->size(), 1, Error);
     if (!Picture) {
         // Never leave the card that was there before on view.
         Image->clear();
         throw std::runtime_error(Error.toStdString());
     }
     if (Image->devicePixelRatioF() > 1) {
-        // The twin drawn at twice the size, where there is a readable one.
-        QString Path2x = Path;
-        Path2x.replace(Path.size() - 4, 4, "@2x.png");
+        // The twin drawn at twice the size, where there is a readable one; any failure of
+        // its own leaves the picture itself on view.
         QString Ignored;
-        const auto Sharp = ReadPicture(Path2x, Ignored, 2);
-        if (Sharp && Sharp->deviceIndependentSize() == QSizeF(Picture->size())) {
+        const auto Sharp =
+            ReadPicture(InFolder(Folder, TwinFileName(Number)), Image->size(), 2, Ignored);
+        if (Sharp && Sharp->Size == Picture->Size * 2) {
             Picture = Sharp;
         }
     }
-    Image->setPixmap(*Picture);
+    Image->setPixmap(Picture->Corner);
 }
 
 void CardClick(const TBorderGroup& shBorders, int32_t h, int32_t c) {

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 // A working directory with a cmagedeck/ of plain pictures whose red channel is the card
 // number, so a test can tell exactly which file a slot shows.
@@ -39,6 +41,15 @@ public:
 
     QString Path(const QString& Name) const { return Dir.filePath(Name); }
 
+    // Each picture's twin at twice the size, green 80 where the picture has 40.
+    void AddTwins() const {
+        for (int Number = 101; Number <= 155; ++Number) {
+            QImage Twin(142, 192, QImage::Format_RGB32);
+            Twin.fill(QColor(Number, 80, 40));
+            Twin.save(Dir.filePath(QString("cmagedeck/%1@2x.png").arg(Number)), "PNG");
+        }
+    }
+
 private:
     QTemporaryDir Dir;
     QString Old;
@@ -52,35 +63,136 @@ inline int Shown(const TCardImage* Image) {
 
 namespace Detail {
 
-inline quint32 Crc32(const QByteArray& Bytes) {
-    quint32 Crc = 0xFFFFFFFFu;
-    for (const char Byte : Bytes) {
-        Crc ^= quint8(Byte);
-        for (int k = 0; k < 8; ++k) {
-            Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
-        }
-    }
-    return ~Crc;
-}
-
 inline QByteArray PngChunk(const QByteArray& Type, const QByteArray& Data) {
     QByteArray Chunk;
     QDataStream Out(&Chunk, QIODevice::WriteOnly);
     Out << quint32(Data.size());
     Out.writeRawData(Type.constData(), int(Type.size()));
     Out.writeRawData(Data.constData(), int(Data.size()));
-    Out << Crc32(Type + Data);
+    const QByteArray Checked = Type + Data;
+    Out << quint32(
+        crc32(0, reinterpret_cast<const Bytef*>(Checked.constData()), uInt(Checked.size())));
     return Chunk;
 }
 
-// The start of a PNG of 20000 x 20000 pixels: 1.6 GB decoded, beyond Qt's limit.
-inline QByteArray HugePng() {
+// A PNG of Width x Height pixels in 8-bit RGBA whose zlib stream is Data.
+inline QByteArray Png(quint32 Width, quint32 Height, bool Interlaced, const QByteArray& Data) {
     QByteArray Header;
     QDataStream Out(&Header, QIODevice::WriteOnly);
-    Out << quint32(20000) << quint32(20000) << quint8(8) << quint8(6) << quint8(0) << quint8(0)
-        << quint8(0);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", Header) +
-           PngChunk("IDAT", qCompress(QByteArray(64, 0)).mid(4)) + PngChunk("IEND", {});
+    Out << Width << Height << quint8(8) << quint8(6) << quint8(0) << quint8(0)
+        << quint8(Interlaced ? 1 : 0);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", Header) + PngChunk("IDAT", Data) +
+           PngChunk("IEND", {});
+}
+
+// The start of a PNG of Width x Height pixels, its data cut short.
+inline QByteArray PngHeader(quint32 Width, quint32 Height, bool Interlaced) {
+    return Png(Width, Height, Interlaced, qCompress(QByteArray(64, 0)).mid(4));
+}
+
+// Raw deflate data, with the Adler-32 checksum and the length of what went in.
+struct TDeflated {
+    QByteArray Data;
+    uLong Adler = adler32(0, nullptr, 0);
+    uLong Length = 0;
+};
+
+// Compresses Chunk, Times over, into Into; Flush as deflate() takes it, after the last time.
+inline void Deflate(z_stream& Stream, TDeflated& Into, const QByteArray& Chunk, int Times,
+                    int Flush) {
+    for (int t = 0; t < Times; ++t) {
+        Into.Adler = adler32(Into.Adler, reinterpret_cast<const Bytef*>(Chunk.constData()),
+                             uInt(Chunk.size()));
+        Into.Length += uLong(Chunk.size());
+        Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Chunk.constData()));
+        Stream.avail_in = uInt(Chunk.size());
+        do {
+            char Out[65536];
+            Stream.next_out = reinterpret_cast<Bytef*>(Out);
+            Stream.avail_out = sizeof Out;
+            deflate(&Stream, t == Times - 1 ? Flush : Z_NO_FLUSH);
+            Into.Data.append(Out, qsizetype(sizeof Out - Stream.avail_out));
+        } while (Stream.avail_out == 0);
+    }
+}
+
+inline TDeflated DeflateRows(const QByteArray& Row, int Times, int Flush,
+                             const QByteArray& First = {}) {
+    z_stream Stream{};
+    deflateInit2(&Stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    TDeflated Deflated;
+    if (!First.isEmpty()) {
+        Deflate(Stream, Deflated, First, 1, Z_NO_FLUSH);
+    }
+    Deflate(Stream, Deflated, Row, Times, Flush);
+    deflateEnd(&Stream);
+    return Deflated;
+}
+
+constexpr int HugeSide = 5792; // 128 MiB decoded in 32 bits
+constexpr int PatternSide = 128;
+
+// What the huge picture of card Number holds at (x, y) of its top-left corner.
+inline QRgb HugePixel(int Number, int x, int y) {
+    return qRgb(Number, x, y);
+}
+
+// A PNG of HugeSide x HugeSide pixels, some 150 KB: HugePixel in the top-left
+// PatternSide x PatternSide, plain blue elsewhere. The rows below the pattern, alike for
+// every card, are compressed once, and each card's rows are compressed on their own and put
+// before them with a full flush between.
+inline QByteArray HugePicture(int Number) {
+    const qsizetype RowBytes = 1 + qsizetype(HugeSide) * 4;
+    QByteArray Plain(RowBytes, 0);
+    for (qsizetype i = 1; i < RowBytes; i += 4) {
+        Plain[i + 2] = char(255);
+        Plain[i + 3] = char(255);
+    }
+    // Below the pattern: one plain row, then rows filtered as "the same as above".
+    static const TDeflated Rest = [&] {
+        QByteArray Same(RowBytes, 0);
+        Same[0] = 2;
+        return DeflateRows(Same, HugeSide - PatternSide - 1, Z_FINISH, Plain);
+    }();
+    QByteArray Top;
+    for (int y = 0; y < PatternSide; ++y) {
+        QByteArray Row = Plain;
+        for (int x = 0; x < PatternSide; ++x) {
+            const QRgb Pixel = HugePixel(Number, x, y);
+            Row[1 + 4 * x] = char(qRed(Pixel));
+            Row[2 + 4 * x] = char(qGreen(Pixel));
+            Row[3 + 4 * x] = char(qBlue(Pixel));
+        }
+        Top += Row;
+    }
+    const TDeflated Corner = DeflateRows(Top, 1, Z_FULL_FLUSH);
+    QByteArray Stream("\x78\x9c", 2);
+    QDataStream Out(&Stream, QIODevice::Append);
+    Out.writeRawData(Corner.Data.constData(), int(Corner.Data.size()));
+    Out.writeRawData(Rest.Data.constData(), int(Rest.Data.size()));
+    Out << quint32(adler32_combine(Corner.Adler, Rest.Adler, z_off_t(Rest.Length)));
+    return Png(HugeSide, HugeSide, false, Stream);
+}
+
+// An interlaced PNG of 142 x 192 pixels of HugePixel, as large as a twin.
+inline QByteArray InterlacedTwin(int Number) {
+    // Adam7: each pass takes every DX-th pixel from X0 of every DY-th row from Y0.
+    const int Passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    QByteArray Raw;
+    for (const auto& [X0, Y0, DX, DY] : Passes) {
+        for (int y = Y0; y < 192; y += DY) {
+            Raw += char(0);
+            for (int x = X0; x < 142; x += DX) {
+                const QRgb Pixel = HugePixel(Number, x, y);
+                Raw += char(qRed(Pixel));
+                Raw += char(qGreen(Pixel));
+                Raw += char(qBlue(Pixel));
+                Raw += char(255);
+            }
+        }
+    }
+    return Png(142, 192, true, qCompress(Raw).mid(4));
 }
 
 } // namespace Detail
@@ -90,6 +202,7 @@ inline void DamagePicture(const TPictureFolder& Pictures, const QString& Name,
                           const QString& Damage) {
     const QString Path = Pictures.Path(Name);
     const QString Elsewhere = Pictures.Path("elsewhere.png");
+    const int Number = QFileInfo(Path).baseName().section('@', 0, 0).toInt();
     if (Damage == "link to a picture") {
         QFile::copy(Path, Elsewhere);
     }
@@ -120,7 +233,19 @@ inline void DamagePicture(const TPictureFolder& Pictures, const QString& Name,
     } else if (Damage == "dangling link") {
         Done = QFile::link(Pictures.Path("nowhere.png"), Path);
     } else if (Damage == "too large to decode") {
-        Done = Write(Detail::HugePng());
+        Done = Write(Detail::PngHeader(20000, 20000, false));
+    } else if (Damage == "interlaced too large") {
+        Done = Write(Detail::PngHeader(2048, 2048, true));
+    } else if (Damage == "huge") {
+        Done = Write(Detail::HugePicture(Number));
+    } else if (Damage == "interlaced twin") {
+        Done = Write(Detail::InterlacedTwin(Number));
+    } else if (Damage == "procfs link") {
+        // A regular file that says it holds 0 bytes and reads without end.
+        Done = QFile::link("/proc/self/pagemap", Path);
+    } else if (Damage == "over the size limit") {
+        QFile File(Path);
+        Done = File.open(QIODevice::WriteOnly) && File.resize(16 * 1024 * 1024 + 1);
     } else if (Damage == "link to a picture") {
         Done = QFile::link(Elsewhere, Path);
     } else {

@@ -23,10 +23,8 @@ QString FileName(int N) {
     return QString::fromStdString(PictureFileName(N));
 }
 
-// The twin of "NNN.png" for screens of device pixel ratio 2, as Qt names them.
-QString TwinFileName(int N) {
-    QString Name = FileName(N);
-    return Name.insert(Name.lastIndexOf('.'), QLatin1String("@2x"));
+QString TwinName(int N) {
+    return QString::fromStdString(TwinFileName(N));
 }
 
 QImage ReadPng(const QString& Path, QSize Size) {
@@ -141,7 +139,7 @@ void TestCardArt::initTestCase() {
     for (auto& [N, Image] : Cards) {
         Image = ReadPng(Dir.filePath(FileName(N)), QSize(W, H));
         QVERIFY(!Image.isNull());
-        Twins[N] = ReadPng(Dir.filePath(TwinFileName(N)), QSize(2 * W, 2 * H));
+        Twins[N] = ReadPng(Dir.filePath(TwinName(N)), QSize(2 * W, 2 * H));
         QVERIFY(!Twins[N].isNull());
     }
 }
@@ -149,7 +147,7 @@ void TestCardArt::initTestCase() {
 void TestCardArt::folderHoldsExactlyTheDeck() {
     QStringList Expected;
     for (const auto& Entry : Cards) {
-        Expected << FileName(Entry.first) << TwinFileName(Entry.first);
+        Expected << FileName(Entry.first) << TwinName(Entry.first);
     }
     Expected.sort();
     QStringList Present = QDir(QStringLiteral(CARDART_DIR)).entryList({"*.png"}, QDir::Files);

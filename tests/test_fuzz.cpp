@@ -686,8 +686,9 @@ void TestFuzz::randomCommands() {
     TPictureFolder Pictures;
     QSet<int> Broken;
     std::mt19937 Damages(seed);
-    const QStringList Kinds = {"missing",   "empty", "not a PNG",     "cut short",
-                               "directory", "FIFO",  "dangling link", "too large to decode"};
+    const QStringList Kinds = {"missing",    "empty", "not a PNG",     "cut short",
+                               "directory",  "FIFO",  "dangling link", "too large to decode",
+                               "procfs link"};
     while (Broken.size() < broken) {
         const int Number = 101 + int(Damages() % 52);
         if (!Broken.contains(Number)) {

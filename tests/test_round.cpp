@@ -1,6 +1,10 @@
 #include "notation.h"
 #include "tablefixture.h"
 
+#include <QElapsedTimer>
+
+#include <sys/resource.h>
+
 namespace {
 
 std::vector<TCard> Cards(const char* Text) {
@@ -34,6 +38,29 @@ void Mark(TfPoker& W, int h, int c) {
     QTest::mouseClick(W.imCards[size_t(h)][size_t(c)], Qt::LeftButton, {}, QPoint(35, 48));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+
+// What a slot shows: Number's picture or its twin, plain, or the top-left part of a picture
+// or twin of HugePixel.
+QImage Expected(int Number, const QString& Kind) {
+    const bool Twin = Kind.endsWith("twin");
+    QImage Picture(Twin ? 142 : 71, Twin ? 192 : 96, QImage::Format_ARGB32);
+    if (Kind.startsWith("pattern")) {
+        for (int y = 0; y < Picture.height(); ++y) {
+            for (int x = 0; x < Picture.width(); ++x) {
+                Picture.setPixel(x, y, Detail::HugePixel(Number, x, y));
+            }
+        }
+    } else {
+        Picture.fill(QColor(Number, Twin ? 80 : 40, 40));
+    }
+    return Picture;
+}
+
 } // namespace
 
 class TestRound : public QObject {
@@ -58,6 +85,8 @@ private slots:
     void badPictures_data();
     void badPictures();
     void pictureFailureComesBeforeGameOver();
+    void hostilePictures_data();
+    void hostilePictures();
 
 private:
     TTableSession Session;
@@ -622,6 +651,167 @@ void TestRound::pictureFailureComesBeforeGameOver() {
     QCOMPARE(Closer.Seen[1].Title, QString("Game over"));
     QCOMPARE(W.edBalance->text(), QString("0"));
     QVERIFY(!W.btAction->isEnabled());
+}
+
+// Run at scale 1 and again at scale 2 (test_round_2x), where every card is read with its
+// twin. Each click ends within a few seconds, though a procfs file reads without end and a
+// 5792 x 5792 picture takes 0.4 s to decode whole, and three rounds of such pictures stay
+// under 640 MiB, though each is 128 MiB decoded whole.
+void TestRound::hostilePictures_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("files");   // back, face (hand 0's first card), twins, all
+    QTest::addColumn<QString>("message"); // the box's first line, %1 the file; empty: none
+    const QString Load = "Unable to load picture \"%1\": ";
+    const QString Large = Load + "The file is too large (more than 16777216 bytes)";
+    const QString Interlaced =
+        Load + "The picture is too large to decode (2048 x 2048 pixels, interlaced)";
+    const struct {
+        const char* Row;
+        const char* Damage;
+        const char* Files;
+        QString Message;
+    } Rows[] = {
+        {"procfs link as the back", "procfs link", "back", Large},
+        {"procfs link as a face", "procfs link", "face", Large},
+        {"procfs link as every twin", "procfs link", "twins", ""},
+        {"a byte over the size limit", "over the size limit", "face", Large},
+        {"huge declared size, every picture", "huge", "all", ""},
+        {"interlaced beyond the size limit", "interlaced too large", "face", Interlaced},
+        {"beyond the size limit, every twin", "too large to decode", "twins", ""},
+        {"not a PNG, every twin", "not a PNG", "twins", ""},
+        {"interlaced, every twin", "interlaced twin", "twins", ""},
+    };
+    for (const auto& Row : Rows) {
+        QTest::newRow(Row.Row) << QString(Row.Damage) << QString(Row.Files) << Row.Message;
+    }
+}
+
+void TestRound::hostilePictures() {
+    QFETCH(QString, damage);
+    QFETCH(QString, files);
+    QFETCH(QString, message);
+    TfPoker& W = *Window;
+    const qreal Scale = W.imCard00->devicePixelRatioF();
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        QCOMPARE(Scale, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    }
+    Session.Pictures->AddTwins();
+    SetHands(W, 5);
+    W.mOptionsBetDefault1->trigger();
+    StackDeck(W, Cards("A0"));
+    QSet<int> Damaged;
+    if (files == "back") {
+        Damaged << BackNumber;
+    } else if (files == "face") {
+        Damaged << 101;
+    } else {
+        for (int Number = 101; Number <= 155; ++Number) {
+            Damaged << Number;
+        }
+    }
+    const bool Twins = files == "twins";
+    for (const int Number : Damaged) {
+        const std::string File = Twins ? TwinFileName(Number) : PictureFileName(Number);
+        DamagePicture(*Session.Pictures, "cmagedeck/" + QString::fromStdString(File), damage);
+    }
+
+    TBoxCloser Closer;
+    QElapsedTimer Clock;
+    const auto Step = [&] {
+        Clock.start();
+        Click(W);
+        return Clock.elapsed();
+    };
+    // Every slot in play shows its card's twin, its picture, its huge picture's top-left
+    // part, or nothing when its picture is refused.
+    const auto Slots = [&]() -> QString {
+        for (size_t h = 0; h < 5; ++h) {
+            for (size_t c = 0; c < 5; ++c) {
+                const THandCard& Slot = W.Hands[h][c];
+                const int Number =
+                    Slot.FaceUp ? CardNumber(TCard{Slot.Suit, Slot.Value}) : BackNumber;
+                const QPixmap Shown = W.imCards[h][c]->pixmap();
+                const bool Hit = Damaged.contains(Number);
+                const bool Refused = Hit && !message.isEmpty();
+                // A huge picture's twin has the wrong size; of the twins only the interlaced
+                // ones can be used.
+                const bool Sharp = Scale > 1 && (!Hit || damage == "interlaced twin");
+                const QString Kind = Refused         ? "nothing"
+                                     : Hit && !Twins ? "pattern"
+                                     : Sharp         ? (Hit ? "pattern twin" : "twin")
+                                                     : "picture";
+                // The label shows its picture's top-left part, as much as fits.
+                const QImage Want = Expected(Number, Kind);
+                const bool Right =
+                    Refused ? Shown.isNull()
+                            : Shown.devicePixelRatio() == (Kind.endsWith("twin") ? 2 : 1) &&
+                                  Shown.toImage()
+                                          .copy(Want.rect())
+                                          .convertToFormat(QImage::Format_ARGB32) == Want;
+                if (!Right) {
+                    return QString("slot %1%2 does not show %3 of %4")
+                        .arg(h)
+                        .arg(c)
+                        .arg(Kind)
+                        .arg(Number);
+                }
+            }
+        }
+        return {};
+    };
+    const auto Box = [&](int Number) {
+        return message.arg("cmagedeck/" + QString::fromStdString(PictureFileName(Number)));
+    };
+
+    const int Rounds = damage == "huge" ? 3 : 1;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        const qint64 Deal = Step();
+        QVERIFY2(Deal < 5000, qPrintable(QString("Deal took %1 ms").arg(Deal)));
+        if (files == "back") {
+            // The deal stops at the first picture and charges nothing.
+            QCOMPARE(Closer.Seen.size(), 1);
+            QCOMPARE(Closer.Seen[0].Title, QString("Vantrel"));
+            QCOMPARE(Closer.Seen[0].Text.section('\n', 0, 0), Box(BackNumber));
+            QCOMPARE(W.DeckPos, 0);
+            QVERIFY(W.imCard00->pixmap().isNull());
+            QCOMPARE(W.btAction->text(), QString("Deal"));
+            QCOMPARE(W.edBalance->text(), QString("100"));
+            return;
+        }
+        QCOMPARE(Closer.Seen.size(), 0);
+        QString Fault = Slots();
+        QVERIFY2(Fault.isEmpty(), qPrintable("after Deal, " + Fault));
+        const qint64 Bet = Step();
+        QVERIFY2(Bet < 5000, qPrintable(QString("Bet took %1 ms").arg(Bet)));
+        QCOMPARE(W.btAction->text(), QString("Hit"));
+        Fault = Slots();
+        QVERIFY2(Fault.isEmpty(), qPrintable("after Bet, " + Fault));
+        if (files == "face") {
+            QCOMPARE(Closer.Seen.size(), 1);
+            QCOMPARE(Closer.Seen[0].Title, QString("Vantrel"));
+            QCOMPARE(Closer.Seen[0].Text.section('\n', 0, 0), Box(101));
+            return;
+        }
+        QCOMPARE(Closer.Seen.size(), 0);
+        const qint64 Hit = Step();
+        QVERIFY2(Hit < 5000, qPrintable(QString("Hit took %1 ms").arg(Hit)));
+        QCOMPARE(W.btAction->text(), QString("Deal"));
+        Fault = Slots();
+        QVERIFY2(Fault.isEmpty(), qPrintable("after Hit, " + Fault));
+        QCOMPARE(Closer.Seen.size(), 0);
+    }
+    if (damage == "huge") {
+        if (Sanitized) {
+            // The whole run peaks at some 680 MB there (55 MB plain): the sanitizer keeps up
+            // to 256 MB of freed blocks, such as the 16 MiB buffers of the procfs rows.
+            QSKIP("the sanitizer's quarantine and shadow take this process past 640 MiB; the "
+                  "bound is checked in the plain build");
+        }
+        rusage Usage{};
+        getrusage(RUSAGE_SELF, &Usage);
+        QVERIFY2(Usage.ru_maxrss < 640 * 1024,
+                 qPrintable(QString("peak %1 KiB").arg(Usage.ru_maxrss)));
+    }
 }
 
 QTEST_MAIN(TestRound)
