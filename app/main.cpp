@@ -2,6 +2,7 @@
 #include "poker.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 
 #include <fontconfig/fontconfig.h>
@@ -21,9 +22,11 @@ int main(int argc, char* argv[]) {
     QApplication Application(argc, argv);
     // Ties the windows to the menu entry and its icon on the desktop.
     QGuiApplication::setDesktopFileName("io.github.vantrel.vantrel");
+    // Every size built in, each named by its folder, so no picture is read before it is shown.
     QIcon Icon;
-    for (const int Size : {16, 32, 48, 64}) {
-        Icon.addFile(QString(":/icons/%1x%1/apps/vantrel.png").arg(Size), QSize(Size, Size));
+    for (const QString& Folder : QDir(":/icons").entryList()) {
+        const int Size = Folder.section('x', 0, 0).toInt();
+        Icon.addFile(":/icons/" + Folder + "/apps/vantrel.png", QSize(Size, Size));
     }
     QApplication::setWindowIcon(Icon);
     if (FontConfig.joinable()) {

@@ -42,8 +42,8 @@ bool WriteDeck(const QString& Folder) {
     return WritePicture(Dir, BackNumber, DrawBack);
 }
 
-bool WriteIcons(const QString& Folder) {
-    for (const int Size : {16, 32, 48, 64, 128, 256}) {
+bool WriteIcons(const QString& Folder, const QList<int>& Sizes) {
+    for (const int Size : Sizes) {
         const QString Sub = QStringLiteral("%1/%2x%2/apps").arg(Folder).arg(Size);
         if (!QDir().mkpath(Sub)) {
             std::fprintf(stderr, "vantrel_cardart: cannot create %s\n", qPrintable(Sub));
@@ -79,10 +79,19 @@ int main(int argc, char* argv[]) {
     bool Ok = false;
     if (Args.size() == 2 && !Args[1].startsWith('-')) {
         Ok = HaveRankFont() && WriteDeck(Args[1]);
-    } else if (Args.size() == 3 && Args[1] == QLatin1String("--icons")) {
-        Ok = HaveRankFont() && WriteIcons(Args[2]);
+    } else if (Args.size() >= 4 && Args[1] == QLatin1String("--icons")) {
+        QList<int> Sizes;
+        for (const QString& Arg : Args.mid(3)) {
+            const int Size = Arg.toInt(&Ok);
+            if (!Ok || Size < 1 || Size > 1024) {
+                std::fprintf(stderr, "vantrel_cardart: no icon size: %s\n", qPrintable(Arg));
+                return 2;
+            }
+            Sizes.append(Size);
+        }
+        Ok = HaveRankFont() && WriteIcons(Args[2], Sizes);
     } else {
-        std::fprintf(stderr, "usage: vantrel_cardart DECK_DIR | --icons ICON_DIR\n");
+        std::fprintf(stderr, "usage: vantrel_cardart DECK_DIR | --icons ICON_DIR SIZE...\n");
         return 2;
     }
     return Ok ? 0 : 1;

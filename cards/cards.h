@@ -13,6 +13,10 @@ struct TCard {
 
 using TCardDeck = std::vector<TCard>;
 
+// A card picture's size in pixels; its twin for high-density screens has twice each.
+constexpr int32_t CardWidth = 71;
+constexpr int32_t CardHeight = 96;
+
 // The number that names a card's picture: 100 + 13 * suit + value, the ace counted as 1
 // (101 to 152); the back is BackNumber.
 constexpr int32_t BackNumber = 155;

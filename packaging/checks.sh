@@ -5,6 +5,7 @@
 #   checks.sh deb BUILD                  builds the package in a temporary folder, runs lintian
 #   checks.sh uninstall BUILD            installs to odd prefixes, uninstalls, tampers with records
 # None of them writes the build's install_manifest.txt, which belongs to the user's install.
+# The icon sizes to look for come in VANTREL_ICON_SIZES, from the build.
 set -euo pipefail
 
 id=io.github.vantrel.vantrel
@@ -46,7 +47,7 @@ install)
     [ "$n" -eq 53 ] || fail "$n pictures installed, want 53"
     n=$(find "$stage/share/vantrel/cmagedeck" -name '[0-9][0-9][0-9]@2x.png' | wc -l)
     [ "$n" -eq 53 ] || fail "$n twice-size pictures installed, want 53"
-    for size in 16 32 48 64 128 256; do
+    for size in $VANTREL_ICON_SIZES; do
         [ -s "$stage/share/icons/hicolor/${size}x${size}/apps/$id.png" ] || fail "no ${size}px icon"
     done
     echo "installed into $stage"
@@ -146,7 +147,7 @@ deb)
     [ "$n" -eq 53 ] || fail "$n pictures in the package, want 53"
     n=$(grep -c '^\./usr/share/vantrel/cmagedeck/1[0-5][0-9]@2x\.png$' <<<"$files")
     [ "$n" -eq 53 ] || fail "$n twice-size pictures in the package, want 53"
-    for size in 16 32 48 64 128 256; do
+    for size in $VANTREL_ICON_SIZES; do
         grep -qx "./usr/share/icons/hicolor/${size}x${size}/apps/$id.png" <<<"$files" || fail "no ${size}px icon"
     done
     depends=$(dpkg-deb -f "$deb" Depends)

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int W = 71;
-constexpr int H = 96;
-
 int Number(int32_t Suit, int32_t Value) {
     return CardNumber(TCard{Suit, Value});
 }
@@ -137,9 +134,9 @@ void TestCardArt::initTestCase() {
     }
     Cards[BackNumber];
     for (auto& [N, Image] : Cards) {
-        Image = ReadPng(Dir.filePath(FileName(N)), QSize(W, H));
+        Image = ReadPng(Dir.filePath(FileName(N)), QSize(CardWidth, CardHeight));
         QVERIFY(!Image.isNull());
-        Twins[N] = ReadPng(Dir.filePath(TwinName(N)), QSize(2 * W, 2 * H));
+        Twins[N] = ReadPng(Dir.filePath(TwinName(N)), QSize(2 * CardWidth, 2 * CardHeight));
         QVERIFY(!Twins[N].isNull());
     }
 }
@@ -184,8 +181,8 @@ void TestCardArt::suitColours() {
         int IndexRed = 0;
         int IndexInk = 0;
         int AllRed = 0;
-        for (int y = 0; y < H; ++y) {
-            for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < CardHeight; ++y) {
+            for (int x = 0; x < CardWidth; ++x) {
                 const QRgb Px = Card.pixel(x, y);
                 const bool InIndex = x >= 4 && x < 16 && y >= 4 && y < 26;
                 AllRed += IsRedInk(Px);
@@ -209,8 +206,8 @@ void TestCardArt::pipInkGrowsWithValue() {
         for (int Value = 2; Value <= 10; ++Value) {
             const QImage& Card = Cards.at(Number(Suit, Value));
             int Ink = 0;
-            for (int y = 4; y < H - 4; ++y) {
-                for (int x = 16; x < W - 16; ++x) {
+            for (int y = 4; y < CardHeight - 4; ++y) {
+                for (int x = 16; x < CardWidth - 16; ++x) {
                     Ink += IsInk(Card.pixel(x, y));
                 }
             }
@@ -231,8 +228,8 @@ void TestCardArt::selectionBandStaysBlank_data() {
 
 void TestCardArt::selectionBandStaysBlank() {
     QFETCH(int, Scale);
-    const int Width = W * Scale;
-    const int Height = H * Scale;
+    const int Width = CardWidth * Scale;
+    const int Height = CardHeight * Scale;
     for (const auto& [N, Card] : Scale == 1 ? Cards : Twins) {
         const QString Name = QString::number(N);
         QVERIFY2(qAlpha(Card.pixel(0, 0)) < 64 && qAlpha(Card.pixel(Width - 1, Height - 1)) < 64,
@@ -264,7 +261,7 @@ void TestCardArt::bottomIndexIsTheTopOneTurned() {
         for (int y = 4; y < 26; ++y) {
             for (int x = 4; x < 16; ++x) {
                 const QRgb A = Card.pixel(x, y);
-                const QRgb B = Card.pixel(W - 1 - x, H - 1 - y);
+                const QRgb B = Card.pixel(CardWidth - 1 - x, CardHeight - 1 - y);
                 Worst = std::max({Worst, std::abs(qRed(A) - qRed(B)),
                                   std::abs(qGreen(A) - qGreen(B)), std::abs(qBlue(A) - qBlue(B))});
             }
@@ -274,7 +271,7 @@ void TestCardArt::bottomIndexIsTheTopOneTurned() {
 }
 
 void TestCardArt::iconSizes() {
-    for (const int Size : {16, 32, 48, 64, 128, 256}) {
+    for (const int Size : {ICON_SIZES}) {
         const QString Path = QStringLiteral(ICON_DIR "/%1x%1/apps/vantrel.png").arg(Size);
         const QImage Icon(Path);
         QCOMPARE(Icon.size(), QSize(Size, Size));
