@@ -1,10 +1,120 @@
 #include "cardimage.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
+
+namespace {
+
+class TAccessibleCardImage : public QAccessibleWidget {
+public:
+    explicit TAccessibleCardImage(TCardImage* Image)
+        : QAccessibleWidget(Image, QAccessible::CheckBox) {}
+
+    QString text(QAccessible::Text Kind) const override {
+        return Kind == QAccessible::Name ? Image()->SpokenName() : QAccessibleWidget::text(Kind);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State State = QAccessibleWidget::state();
+        State.checkable = true;
+        State.checked = Image()->Marked();
+        return State;
+    }
+
+    // A click is the only thing to do with a card; it takes no focus.
+    QStringList actionNames() const override { return {toggleAction()}; }
+    void doAction(const QString& Action) override {
+        if (Action == toggleAction()) {
+            Image()->Click();
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    TCardImage* Image() const { return static_cast<TCardImage*>(widget()); }
+};
+
+QAccessibleInterface* CardImageInterface(const QString& ClassName, QObject* Object) {
+    auto* Image = qobject_cast<TCardImage*>(Object);
+    if (Image == nullptr || ClassName != TCardImage::staticMetaObject.className()) {
+        return nullptr;
+    }
+    return new TAccessibleCardImage(Image);
+}
+
+// Only a listening screen reader needs the event, and sending one makes the interface.
+void Announce(QAccessibleEvent& Event) {
+    if (QAccessible::isActive()) {
+        QAccessible::updateAccessibility(&Event);
+    }
+}
+
+} // namespace
 
 TCardImage::TCardImage(QWidget* Parent) : QLabel(Parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setScaledContents(false);
+    // Qt keeps a factory once, however often it is installed.
+    QAccessible::installFactory(CardImageInterface);
+}
+
+void TCardImage::ShowPicture(const QPixmap& Picture, const QString& What) {
+    setPixmap(Picture);
+    SetShows(What);
+}
+
+void TCardImage::ShowNothing() {
+    clear();
+    SetShows("empty");
+}
+
+void TCardImage::SetPlace(const QString& Where) {
+    Place = Where;
+    QAccessibleEvent Event(this, QAccessible::NameChanged);
+    Announce(Event);
+}
+
+void TCardImage::SetFrame(QWidget* Shape) {
+    if (Frame != nullptr) {
+        Frame->removeEventFilter(this);
+    }
+    Frame = Shape;
+    Frame->installEventFilter(this);
+}
+
+QString TCardImage::SpokenName() const {
+    return Place + ": " + Shows;
+}
+
+bool TCardImage::Marked() const {
+    return Frame != nullptr && !Frame->isHidden();
+}
+
+void TCardImage::Click() {
+    emit clicked();
+}
+
+void TCardImage::SetShows(const QString& Text) {
+    if (Text == Shows) {
+        return;
+    }
+    Shows = Text;
+    QAccessibleEvent Event(this, QAccessible::NameChanged);
+    Announce(Event);
+}
+
+// The frame is shown and hidden by whoever marks or clears the card; each change is the
+// card's checked state changing.
+bool TCardImage::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == Frame &&
+        (Event->type() == QEvent::ShowToParent || Event->type() == QEvent::HideToParent)) {
+        QAccessible::State Changed;
+        Changed.checked = true;
+        QAccessibleStateChangeEvent Change(this, Changed);
+        Announce(Change);
+    }
+    return QLabel::eventFilter(Watched, Event);
 }
 
 void TCardImage::mousePressEvent(QMouseEvent* Event) {
@@ -13,11 +123,11 @@ void TCardImage::mousePressEvent(QMouseEvent* Event) {
 }
 
 void TCardImage::mouseReleaseEvent(QMouseEvent* Event) {
-    const bool Click = Pressed && Event->button() == Qt::LeftButton &&
-                       rect().contains(Event->position().toPoint());
+    const bool IsClick = Pressed && Event->button() == Qt::LeftButton &&
+                         rect().contains(Event->position().toPoint());
     Pressed = false;
     Event->accept();
-    if (Click) {
-        emit clicked();
+    if (IsClick) {
+        Click();
     }
 }

@@ -123,6 +123,9 @@ public:
     void imCard43Click();
     void imCard44Click();
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     void BuildLayout();
     void ConnectHandlers();

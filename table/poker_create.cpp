@@ -119,6 +119,23 @@ void TfPoker::BuildLayout() {
         Box->setValidator(Digits);
     }
 
+    // Names for assistive technology; a card slot's name goes on with what it shows.
+    for (int h = 0; h < 5; ++h) {
+        const QString Hand = QString::number(h + 1);
+        for (int c = 0; c < 5; ++c) {
+            findChild<TCardImage*>(QString("imCard%1%2").arg(h).arg(c))
+                ->SetPlace(QString("Hand %1, card %2").arg(Hand).arg(c + 1));
+        }
+        findChild<QLineEdit*>(QString("edBet%1").arg(h))->setAccessibleName("Bet, hand " + Hand);
+        findChild<QLineEdit*>(QString("edHand%1").arg(h))
+            ->setAccessibleName("Result, hand " + Hand);
+        findChild<QLineEdit*>(QString("edPayOut%1").arg(h))
+            ->setAccessibleName("Payout, hand " + Hand);
+    }
+    edBetTotal->setAccessibleName("Total bet");
+    edPayoutTotal->setAccessibleName("Total payout");
+    edBalance->setAccessibleName("Balance");
+
     // The client area below the menu bar is exactly 866 x 680.
     centralWidget()->setAutoFillBackground(true);
     resize(866, 680 + mMenu->sizeHint().height());
@@ -155,6 +172,10 @@ void TfPoker::ConnectHandlers() {
     }
     connect(btAction, &QPushButton::clicked, this,
             [this] { RunGuarded(this, [this] { btActionClick(); }); });
+    for (QWidget* Target : {edBet0, edBet1, edBet2, edBet3, edBet4}) {
+        Target->installEventFilter(this);
+    }
+    btAction->installEventFilter(this);
 
     using TCardHandler = void (TfPoker::*)();
     const TCardHandler CardHandlers[5][5] = {
@@ -208,6 +229,8 @@ void TfPoker::FormCreate() {
                 Bar->hide();
                 shBorders[h][c][k] = Bar;
             }
+            // The draw reads the mark at the top bar; so does the slot's checked state.
+            imCards[h][c]->SetFrame(shBorders[h][c][0]);
         }
     }
 

@@ -5,9 +5,26 @@
 #include "strtoint.h"
 
 #include <QDir>
+#include <QKeyEvent>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
+
+namespace {
+
+// What a slot shows, as its accessible name says it: the suits go by their numbers.
+QString SpokenCard(const THandCard& Slot) {
+    if (!Slot.FaceUp) {
+        return "face down";
+    }
+    static const char* const Faces[] = {"jack", "queen", "king", "ace"};
+    const QString Rank =
+        Slot.Value >= 11 && Slot.Value <= 14 ? Faces[Slot.Value - 11] : QString::number(Slot.Value);
+    return QString("%1 of suit %2").arg(Rank).arg(Slot.Suit);
+}
+
+} // namespace
 
 void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edBets,
                 const TEditGroup& edHands, const TEditGroup& edPayOuts, const TLabelGroup& laBets,
@@ -19,7 +36,7 @@ void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edB
         for (size_t c = 0; c < 5; ++c) {
             if (Clear) {
                 Hands[h][c].FaceUp = false;
-                imCards[h][c]->clear();
+                imCards[h][c]->ShowNothing();
             }
             for (TShape* Bar : shBorders[h][c]) {
                 Bar->hide();
@@ -71,7 +88,7 @@ void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& i
         ReadPicture(InFolder(Folder, PictureFileName(Number)), Image->size(), 1, Error);
     if (!Picture) {
         // Never leave the card that was there before on view.
-        Image->clear();
+        Image->ShowNothing();
         throw std::runtime_error(Error.toStdString());
     }
     if (Image->devicePixelRatioF() > 1) {
@@ -84,7 +101,7 @@ void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& i
             Picture = Sharp;
         }
     }
-    Image->setPixmap(Picture->Corner);
+    Image->ShowPicture(Picture->Corner, SpokenCard(Slot));
 }
 
 void CardClick(const TBorderGroup& shBorders, int32_t h, int32_t c) {
@@ -103,6 +120,34 @@ void TfPoker::ResetTable(bool Clear) {
 
 void TfPoker::DisplayCard(int32_t h, int32_t c) {
     ::DisplayCard(h, c, Hands, imCards);
+}
+
+// Keys take the paths that clicks take: 1 to 5 in a hand's bet box click that hand's card
+// while cards can be marked (the box is read-only then), and Return or Enter in a bet box
+// or on the button clicks the button. A held key does not click again.
+bool TfPoker::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() != QEvent::KeyPress) {
+        return QMainWindow::eventFilter(Watched, Event);
+    }
+    const auto* Key = static_cast<QKeyEvent*>(Event);
+    if (Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        return QMainWindow::eventFilter(Watched, Event);
+    }
+    if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) {
+        if (!Key->isAutoRepeat()) {
+            btAction->click();
+        }
+        return true;
+    }
+    const auto Box = std::find(edBets.begin(), edBets.end(), Watched);
+    if (Box != edBets.end() && Key->key() >= Qt::Key_1 && Key->key() <= Qt::Key_5 &&
+        btAction->text() == "Hit") {
+        if (!Key->isAutoRepeat()) {
+            imCards[size_t(Box - edBets.begin())][size_t(Key->key() - Qt::Key_1)]->Click();
+        }
+        return true;
+    }
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TfPoker::imCard00Click() {

@@ -82,6 +82,7 @@ private slots:
     void acceptedBetsArePaid();
     void reshuffleInDealAndDraw();
     void typingReplacesAFocusedBet();
+    void roundFromTheKeyboard();
     void badPictures_data();
     void badPictures();
     void pictureFailureComesBeforeGameOver();
@@ -518,6 +519,69 @@ void TestRound::typingReplacesAFocusedBet() {
     QCOMPARE(Closer.Seen.size(), 1);
     QCOMPARE(W.edBalance->text(), QString("85"));
     QCOMPARE(W.AcceptedBets, (std::array<int32_t, 5>{3, 3, 3, 3, 3}));
+}
+
+void TestRound::roundFromTheKeyboard() {
+    TfPoker& W = *Window;
+    SetHands(W, 2);
+    StackDeck(W, Cards("20 41 62 83 T0 J1 Q2 K3 A0 92 32 53 70 A1 K0 T2 J3 43 51"));
+    // Through the window, as a keyboard types: each key goes to the focused widget.
+    const auto Key = [&W](Qt::Key Code, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+        QTest::keyClick(W.windowHandle(), Code, Modifiers);
+    };
+    const auto Marks = [&W] {
+        QString Marked;
+        for (size_t h = 0; h < 2; ++h) {
+            for (size_t c = 0; c < 5; ++c) {
+                Marked += W.shBorders[h][c][0]->isVisible() ? 'x' : '.';
+            }
+        }
+        return Marked;
+    };
+    QTRY_COMPARE(QApplication::focusWidget(), W.edBet0);
+    Key(Qt::Key_Return);
+    QCOMPARE(W.btAction->text(), QString("Bet"));
+    Key(Qt::Key_2);
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_5);
+    Key(Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(W.btAction->text(), QString("Hit"));
+    QCOMPARE(W.edBalance->text(), QString("93"));
+    QCOMPARE(QApplication::focusWidget(), W.edBet1);
+
+    // Hand 2's box: its cards 1 and 5 (from the keypad); 6 is no card.
+    Key(Qt::Key_1);
+    Key(Qt::Key_5, Qt::KeypadModifier);
+    Key(Qt::Key_6);
+    QCOMPARE(Marks(), QString(".....x...x"));
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    Key(Qt::Key_3);
+    Key(Qt::Key_3);
+    Key(Qt::Key_4);
+    // A held key clicks once, and a key with Ctrl is no card key.
+    QKeyEvent Held(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2", true);
+    QApplication::sendEvent(W.edBet0, &Held);
+    Key(Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(Marks(), QString("...x.x...x"));
+    QCOMPARE(W.edBet0->text(), QString("2"));
+    QCOMPARE(W.edBet1->text(), QString("5"));
+
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), W.btAction);
+    Key(Qt::Key_Return);
+    QCOMPARE(W.btAction->text(), QString("Deal"));
+    QCOMPARE(HandText(W, 0), QString("32 53 70 83 A1"));
+    QCOMPARE(HandText(W, 1), QString("J1 K0 T2 J3 92"));
+    QCOMPARE(W.edHand1->text(), QString("Pair"));
+    QCOMPARE(W.edBalance->text(), QString("98"));
+
+    // Return does nothing while the button is disabled.
+    W.btAction->setEnabled(false);
+    W.edBet0->setFocus();
+    Key(Qt::Key_Return);
+    QCOMPARE(W.btAction->text(), QString("Deal"));
+    QCOMPARE(W.DeckPos, 16);
 }
 
 void TestRound::badPictures_data() {

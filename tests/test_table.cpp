@@ -1,8 +1,10 @@
 #include "colors.h"
 #include "failure.h"
+#include "notation.h"
 #include "onscreen.h"
 #include "tablefixture.h"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
@@ -34,6 +36,8 @@ private slots:
     void clickOnFrameKeepsMark();
     void missingPicturesAreReported_data();
     void missingPicturesAreReported();
+    void accessibleTable_data();
+    void accessibleTable();
     void placeInside_data();
     void placeInside();
     void abortEndsTheProgramBeforeTheEventLoop();
@@ -432,10 +436,17 @@ void TestTable::cardClickOnlyAtHit() {
     TfPoker& W = *Window;
     W.show();
     QVERIFY(QTest::qWaitForWindowExposed(&W));
+    // A screen reader's action on the card is a click.
+    const auto Toggle = [&W] {
+        QAccessible::queryAccessibleInterface(W.imCard12)
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::toggleAction());
+    };
     for (const char* Caption : {"Deal", "Bet", "Hit ", "hit"}) {
         W.btAction->setText(Caption);
         QTest::mouseClick(W.imCard12, Qt::LeftButton, {}, QPoint(35, 48));
         W.imCard12Click();
+        Toggle();
         QVERIFY2(W.shBorders[1][2][0]->isHidden(), Caption);
     }
     W.btAction->setText("Hit");
@@ -449,6 +460,12 @@ void TestTable::cardClickOnlyAtHit() {
     for (TShape* Bar : W.shBorders[1][2]) {
         QVERIFY(Bar->isHidden());
     }
+    Toggle();
+    for (TShape* Bar : W.shBorders[1][2]) {
+        QVERIFY(Bar->isVisible());
+    }
+    Toggle();
+    QVERIFY(W.shBorders[1][2][0]->isHidden());
     // A slot of a hand out of play marks just the same.
     W.NumHands = 3;
     W.imCard40Click();
@@ -532,6 +549,100 @@ void TestTable::missingPicturesAreReported() {
     QCOMPARE(W.btAction->text(), QString("Deal"));
     QVERIFY(W.isVisible());
     QVERIFY(W.btAction->isEnabled());
+}
+
+void TestTable::accessibleTable_data() {
+    QTest::addColumn<int>("steps"); // of Deal, Bet, key 3 in hand 2's bet box, Hit
+    QTest::addColumn<bool>("faceUp");
+    QTest::addColumn<QString>("broken");    // a face picture that cannot be read, or none
+    QTest::addColumn<QStringList>("shows"); // what hands 1 and 2 show, card by card
+    QTest::addColumn<int>("marked");        // the one checked slot, h * 5 + c, or -1
+    const QStringList Dealt = {
+        "2 of suit 0",    "4 of suit 1",     "6 of suit 2",    "8 of suit 3",   "10 of suit 0",
+        "jack of suit 1", "queen of suit 2", "king of suit 3", "ace of suit 0", "9 of suit 2"};
+    QStringList FirstUp(10, "face down");
+    FirstUp[0] = "2 of suit 0";
+    FirstUp[5] = "jack of suit 1";
+    QStringList Broken = Dealt;
+    Broken[6] = "empty";
+    QTest::newRow("before the first deal") << 0 << false << "" << QStringList(10, "empty") << -1;
+    QTest::newRow("Deal") << 1 << false << "" << QStringList(10, "face down") << -1;
+    QTest::newRow("Deal, first card face up") << 1 << true << "" << FirstUp << -1;
+    QTest::newRow("Bet") << 2 << false << "" << Dealt << -1;
+    QTest::newRow("a card marked by key") << 3 << false << "" << Dealt << 7;
+    QTest::newRow("Hit") << 4 << false << ""
+                         << QStringList{"3 of suit 2",    "5 of suit 3",    "7 of suit 0",
+                                        "ace of suit 1",  "king of suit 0", "10 of suit 2",
+                                        "jack of suit 3", "king of suit 3", "4 of suit 3",
+                                        "5 of suit 1"}
+                         << -1;
+    QTest::newRow("a picture failed at Bet") << 2 << false << "138.png" << Broken << -1;
+}
+
+void TestTable::accessibleTable() {
+    QFETCH(int, steps);
+    QFETCH(bool, faceUp);
+    QFETCH(QString, broken);
+    QFETCH(QStringList, shows);
+    QFETCH(int, marked);
+    TPictureFolder Pictures;
+    TfPoker& W = *Window;
+    W.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&W));
+    W.mOptionsHands2->trigger();
+    if (faceUp) {
+        W.mOptionsFaceUp->trigger();
+    }
+    StackDeck(W, *ParseCards("20 41 62 83 T0 J1 Q2 K3 A0 92 32 53 70 A1 K0 T2 J3 43 51"));
+    if (!broken.isEmpty()) {
+        DamagePicture(Pictures, "cmagedeck/" + broken, "missing");
+    }
+    TBoxCloser Closer;
+    for (int Step = 1; Step <= steps; ++Step) {
+        if (Step == 3) {
+            QTest::keyClick(W.edBet1, Qt::Key_3);
+        } else {
+            QTest::mouseClick(W.btAction, Qt::LeftButton);
+        }
+        if (Step == 1) {
+            QTest::keyClicks(W.edBet0, "1");
+            QTest::keyClicks(W.edBet1, "1");
+        }
+    }
+    QCOMPARE(Closer.Seen.size(), broken.isEmpty() ? 0 : 1);
+
+    for (int h = 0; h < 5; ++h) {
+        for (int c = 0; c < 5; ++c) {
+            QAccessibleInterface* Slot =
+                QAccessible::queryAccessibleInterface(W.imCards[size_t(h)][size_t(c)]);
+            QVERIFY(Slot != nullptr);
+            const int Index = h * 5 + c;
+            const QString Shows = Index < 10 ? shows[Index] : "empty";
+            QCOMPARE(Slot->text(QAccessible::Name),
+                     QString("Hand %1, card %2: %3").arg(h + 1).arg(c + 1).arg(Shows));
+            QCOMPARE(Slot->role(), QAccessible::CheckBox);
+            QVERIFY(Slot->state().checkable);
+            QVERIFY(!Slot->state().focusable);
+            QCOMPARE(bool(Slot->state().checked), Index == marked);
+            QCOMPARE(Slot->actionInterface()->actionNames(),
+                     QStringList{QAccessibleActionInterface::toggleAction()});
+        }
+    }
+    // The boxes: named by what they hold, their values their texts.
+    QList<std::pair<QLineEdit*, QString>> Boxes = {
+        {W.edBetTotal, "Total bet"}, {W.edPayoutTotal, "Total payout"}, {W.edBalance, "Balance"}};
+    for (size_t h = 0; h < 5; ++h) {
+        const QString Hand = QString::number(h + 1);
+        Boxes.append({{W.edBets[h], "Bet, hand " + Hand},
+                      {W.edHands[h], "Result, hand " + Hand},
+                      {W.edPayOuts[h], "Payout, hand " + Hand}});
+    }
+    for (const auto& [Box, Name] : Boxes) {
+        QAccessibleInterface* Text = QAccessible::queryAccessibleInterface(Box);
+        QCOMPARE(Text->text(QAccessible::Name), Name);
+        QCOMPARE(Text->text(QAccessible::Value), Box->text());
+    }
+    QCOMPARE(W.edBet1->text(), steps >= 1 ? QString("1") : QString());
 }
 
 void TestTable::placeInside_data() {

@@ -1,0 +1,175 @@
+"""The game as a screen reader sees it, through AT-SPI: every card slot and box by its name,
+the button's action deals and bets, a card's action marks it, and every change is announced.
+Prints the tree of the table once a card is marked. Run by atspi.sh.
+Usage: atspi.py READY_FILE   (written once the client listens, before the game starts)"""
+
+import re
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+RANK = r"(?:[2-9]|10|jack|queen|king|ace)"
+BOXES = (
+    [f"{kind}, hand {h}" for h in range(1, 6) for kind in ("Bet", "Result", "Payout")]
+    + ["Total bet", "Total payout", "Balance"]
+)
+heard = []
+
+
+def fail(message):
+    print(f"FAIL: {message}", file=sys.stderr)
+    sys.exit(1)
+
+
+def on_event(event):
+    heard.append((event.type, event.source.name, event.detail1, str(event.any_data)))
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def wait_for(what, check, seconds=20):
+    deadline = time.monotonic() + seconds
+    while True:
+        pump()
+        result = check()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            fail(what)
+        time.sleep(0.05)
+
+
+def descendants(node):
+    for child in node:
+        if child is not None:
+            yield child
+            yield from descendants(child)
+
+
+def game():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "vantrel":
+            return app
+    return None
+
+
+def text(node):
+    return node.queryText().getText(0, -1)
+
+
+def checked(node):
+    return node.getState().contains(pyatspi.STATE_CHECKED)
+
+
+def act(node, name):
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if name not in names:
+        fail(f"{node.name!r} offers {names}, not {name}")
+    action.doAction(names.index(name))
+
+
+def heard_since(start, kind):
+    return [(source, detail, data) for kind_, source, detail, data in heard[start:] if kind_ == kind]
+
+
+# Qt sends the slot itself with a change of name, so the name is read as the event comes.
+def names_heard(start):
+    return {source for source, _, _ in heard_since(start, "object:property-change:accessible-name")}
+
+
+pyatspi.Registry.registerEventListener(
+    on_event,
+    "object:property-change:accessible-name",
+    "object:state-changed:checked",
+    "object:text-changed:insert",
+)
+pump()
+open(sys.argv[1], "w").close()
+
+app = wait_for("no application named vantrel on the accessibility bus", game)
+frame = wait_for("no frame named Vantrel", lambda: next(
+    (n for n in app if n is not None and n.getRoleName() == "frame" and n.name == "Vantrel"), None))
+nodes = list(descendants(frame))
+slots = [n for n in nodes if n.getRoleName() == "check box"]
+boxes = {n.name: n for n in nodes if n.getRoleName() == "text"}
+buttons = [n for n in nodes if n.getRoleName() == "push button"]
+if len(slots) != 25:
+    fail(f"{len(slots)} check boxes, want 25 card slots")
+want = [f"Hand {h}, card {c}: empty" for h in range(1, 6) for c in range(1, 6)]
+if [s.name for s in slots] != want:
+    fail(f"slot names before the first deal: {[s.name for s in slots]}")
+if sorted(boxes) != sorted(BOXES):
+    fail(f"text boxes named {sorted(boxes)}")
+if len(buttons) != 1 or buttons[0].name != "Deal":
+    fail(f"buttons {[b.name for b in buttons]}, want one named Deal")
+button = buttons[0]
+if text(boxes["Balance"]) != "100":
+    fail(f"Balance reads {text(boxes['Balance'])!r}")
+print("before the deal: 25 slots 'Hand h, card c: empty', 17 named boxes, button 'Deal'")
+
+start = len(heard)
+act(button, "Press")
+wait_for("the slots do not all read face down after Deal",
+         lambda: all(s.name.endswith(": face down") for s in slots) and button.name == "Bet")
+want = {f"Hand {h}, card {c}: face down" for h in range(1, 6) for c in range(1, 6)}
+wait_for("no name change heard for every slot at Deal", lambda: names_heard(start) >= want)
+print("Deal through the button's action: 25 slots face down, each change heard")
+
+for h in range(1, 6):
+    boxes[f"Bet, hand {h}"].queryEditableText().setTextContents("1")
+start = len(heard)
+act(button, "Press")
+face = re.compile(rf"Hand [1-5], card [1-5]: {RANK} of suit [0-3]$")
+wait_for("the slots are not all named by their cards after Bet",
+         lambda: all(face.match(s.name) for s in slots) and button.name == "Hit")
+wait_for("the balance and the total bet are not 95 and 5",
+         lambda: text(boxes["Balance"]) == "95" and text(boxes["Total bet"]) == "5")
+wait_for("no name change heard for every slot at Bet",
+         lambda: names_heard(start) >= {s.name for s in slots})
+wait_for("the new balance and total bet not heard",
+         lambda: {("Balance", "95"), ("Total bet", "5")}
+         <= {(s, d) for s, _, d in heard_since(start, "object:text-changed:insert")})
+print("Bet through the button's action: every slot named by its card, the totals heard")
+
+card = slots[7]  # hand 2, card 3
+name = card.name
+start = len(heard)
+act(card, "Toggle")
+wait_for("the card is not checked after its action", lambda: checked(card))
+wait_for("its mark not heard",
+         lambda: (name, 1) in {(s, d) for s, d, _ in heard_since(start, "object:state-changed:checked")})
+if card.name != name or any(checked(s) for s in slots if s is not card):
+    fail("the action changed another slot, or the card's name")
+print(f"the card's action marks it: {name!r} checked, the change heard")
+
+print("The tree of the table, hand 2's card 3 marked (the 100 selection bars, unnamed"
+      " fillers, left out):")
+for node in [frame] + nodes:
+    role = node.getRoleName()
+    if role == "filler" and not node.name:
+        continue
+    if role in ("menu bar", "menu", "menu item", "popup menu"):
+        continue
+    line = f"  [{role}] {node.name!r}"
+    if role == "text":
+        line += f" text {text(node)!r}"
+    if role == "check box":
+        line += " checked" if checked(node) else ""
+    print(line)
+
+start = len(heard)
+act(button, "Press")
+wait_for("Hit through the button's action does not come back to Deal", lambda: button.name == "Deal")
+wait_for("the mark is not cleared and heard at Hit",
+         lambda: not checked(card)
+         and (card.name, 0) in {(s, d) for s, d, _ in heard_since(start, "object:state-changed:checked")})
+if not all(text(boxes[f"Result, hand {h}"]) for h in range(1, 6)):
+    fail("a result box is empty after Hit")
+print("Hit through the button's action: the mark cleared and heard, every hand valued")
