@@ -77,25 +77,43 @@ void ForEachMultiset(size_t Size, int32_t Packs, size_t Item, TVisit&& Visit) {
     Fill(Fill, Fixed);
 }
 
-// Physical hands from the pool that contain Held (its card types, any order), by category.
-TCounts CountsContaining(const std::vector<int32_t>& Held, const TPool& Pool,
-                         const TCategoryLookup& Lookup) {
-    TPool Rest = Pool;
+// The suit that every held card has: -1 when none is held, -2 when they are mixed, so that
+// no flush can come.
+int32_t HeldSuit(const std::vector<int32_t>& Held) {
     int32_t Suit = Held.empty() ? -1 : Held[0] % 4;
     for (const int32_t t : Held) {
-        --Rest[static_cast<size_t>(t)];
         if (t % 4 != Suit) {
-            Suit = -2; // mixed: no flush can come
+            Suit = -2;
         }
     }
-    std::array<int32_t, 13> RestOfRank{};
+    return Suit;
+}
+
+std::array<int32_t, 13> CardsOfRank(const TPool& Pool) {
+    std::array<int32_t, 13> OfRank{};
     for (size_t t = 0; t < 52; ++t) {
-        RestOfRank[t / 4] += Rest[t];
+        OfRank[t / 4] += Pool[t];
     }
+    return OfRank;
+}
+
+// A drawn rank and how many cards of it are drawn.
+struct TRankGroup {
+    size_t Rank;
+    size_t Same;
+};
+struct TRankGroups {
+    std::array<TRankGroup, 5> Groups;
+    size_t Count;
+};
+
+// Calls Visit(Groups, Hand) for every multiset of ranks the cards drawn to Held can have:
+// the drawn ranks grouped, and the final hand's ranks sorted. The draw goes by its ranks
+// alone; the callers count its suits, they do not enumerate them.
+template <typename TVisit>
+void ForEachDrawnRanks(const std::vector<int32_t>& Held, TVisit&& Visit) {
     const size_t Drawn = 5 - Held.size();
-    TCounts Counts{};
     std::array<int32_t, 5> Ranks{};
-    // The other cards by their ranks alone; their suits are counted, not enumerated.
     const auto Fill = [&](auto& Self, size_t Position, int32_t From) -> void {
         if (Position < Drawn) {
             for (int32_t r = From; r < 13; ++r) {
@@ -104,20 +122,44 @@ TCounts CountsContaining(const std::vector<int32_t>& Held, const TPool& Pool,
             }
             return;
         }
-        int64_t All = 1;
-        std::array<int64_t, 4> OfSuit{1, 1, 1, 1}; // all of the drawn cards of that suit
+        TRankGroups Groups{};
         for (size_t i = 0; i < Drawn;) {
             size_t j = i;
             while (j < Drawn && Ranks[j] == Ranks[i]) {
                 ++j;
             }
-            const auto r = static_cast<size_t>(Ranks[i]);
-            const size_t Same = j - i;
+            Groups.Groups[Groups.Count++] = {static_cast<size_t>(Ranks[i]), j - i};
+            i = j;
+        }
+        TRanks Hand{};
+        for (size_t i = 0; i < 5; ++i) {
+            Hand[i] = i < Drawn ? Ranks[i] : Held[i - Drawn] / 4;
+        }
+        std::sort(Hand.begin(), Hand.end());
+        Visit(Groups, Hand);
+    };
+    Fill(Fill, 0, 0);
+}
+
+// Physical hands from the pool that contain Held (its card types, any order), by category.
+TCounts CountsContaining(const std::vector<int32_t>& Held, const TPool& Pool,
+                         const TCategoryLookup& Lookup) {
+    TPool Rest = Pool;
+    for (const int32_t t : Held) {
+        --Rest[static_cast<size_t>(t)];
+    }
+    const int32_t Suit = HeldSuit(Held);
+    const auto RestOfRank = CardsOfRank(Rest);
+    TCounts Counts{};
+    ForEachDrawnRanks(Held, [&](const TRankGroups& Groups, const TRanks& Hand) {
+        int64_t All = 1;
+        std::array<int64_t, 4> OfSuit{1, 1, 1, 1}; // all of the drawn cards of that suit
+        for (size_t g = 0; g < Groups.Count; ++g) {
+            const auto [r, Same] = Groups.Groups[g];
             All *= FewChoose[static_cast<size_t>(RestOfRank[r])][Same];
             for (size_t s = 0; s < 4; ++s) {
                 OfSuit[s] *= FewChoose[static_cast<size_t>(Rest[r * 4 + s])][Same];
             }
-            i = j;
         }
         if (All == 0) {
             return;
@@ -125,15 +167,9 @@ TCounts CountsContaining(const std::vector<int32_t>& Held, const TPool& Pool,
         const int64_t OneSuit = Suit == -2   ? 0
                                 : Suit == -1 ? OfSuit[0] + OfSuit[1] + OfSuit[2] + OfSuit[3]
                                              : OfSuit[static_cast<size_t>(Suit)];
-        TRanks Hand{};
-        for (size_t i = 0; i < 5; ++i) {
-            Hand[i] = i < Drawn ? Ranks[i] : Held[i - Drawn] / 4;
-        }
-        std::sort(Hand.begin(), Hand.end());
         Counts[static_cast<size_t>(Lookup.BySortedRanks(Hand, true))] += OneSuit;
         Counts[static_cast<size_t>(Lookup.BySortedRanks(Hand, false))] += All - OneSuit;
-    };
-    Fill(Fill, 0, 0);
+    });
     return Counts;
 }
 
@@ -143,16 +179,8 @@ using TSplitCounts = std::array<TCounts, 6>;
 
 TSplitCounts CountsBySplit(const std::vector<int32_t>& Held, const TPool& Rest, int32_t Packs,
                            const TCategoryLookup& Lookup) {
-    int32_t Suit = Held.empty() ? -1 : Held[0] % 4;
-    for (const int32_t t : Held) {
-        if (t % 4 != Suit) {
-            Suit = -2; // mixed: no flush can come
-        }
-    }
-    std::array<int32_t, 13> RestOfRank{};
-    for (size_t t = 0; t < 52; ++t) {
-        RestOfRank[t / 4] += Rest[t];
-    }
+    const int32_t Suit = HeldSuit(Held);
+    const auto RestOfRank = CardsOfRank(Rest);
     const auto OfType = static_cast<size_t>(Packs);
     const auto OfRank = static_cast<size_t>(4 * Packs);
     const size_t Drawn = 5 - Held.size();
@@ -168,26 +196,12 @@ TSplitCounts CountsBySplit(const std::vector<int32_t>& Held, const TPool& Rest, 
         Ways = Product;
     };
     TSplitCounts Counts{};
-    std::array<int32_t, 5> Ranks{};
-    // The drawn cards by their ranks alone; their suits and sources are counted.
-    const auto Fill = [&](auto& Self, size_t Position, int32_t From) -> void {
-        if (Position < Drawn) {
-            for (int32_t r = From; r < 13; ++r) {
-                Ranks[Position] = r;
-                Self(Self, Position + 1, r);
-            }
-            return;
-        }
+    ForEachDrawnRanks(Held, [&](const TRankGroups& Groups, const TRanks& Hand) {
         TWays All{1};
         std::array<TWays, 4> OfSuit{TWays{1}, TWays{1}, TWays{1}, TWays{1}};
         size_t Degree = 0;
-        for (size_t i = 0; i < Drawn;) {
-            size_t j = i;
-            while (j < Drawn && Ranks[j] == Ranks[i]) {
-                ++j;
-            }
-            const auto r = static_cast<size_t>(Ranks[i]);
-            const size_t Same = j - i;
+        for (size_t g = 0; g < Groups.Count; ++g) {
+            const auto [r, Same] = Groups.Groups[g];
             TWays Factor{};
             for (size_t k = 0; k <= Same; ++k) {
                 Factor[k] =
@@ -202,13 +216,7 @@ TSplitCounts CountsBySplit(const std::vector<int32_t>& Held, const TPool& Rest, 
                 Multiply(OfSuit[s], Degree, Factor, Same);
             }
             Degree += Same;
-            i = j;
         }
-        TRanks Hand{};
-        for (size_t i = 0; i < 5; ++i) {
-            Hand[i] = i < Drawn ? Ranks[i] : Held[i - Drawn] / 4;
-        }
-        std::sort(Hand.begin(), Hand.end());
         const auto Flush = static_cast<size_t>(Lookup.BySortedRanks(Hand, true));
         const auto Plain = static_cast<size_t>(Lookup.BySortedRanks(Hand, false));
         for (size_t a = 0; a <= Drawn; ++a) {
@@ -219,8 +227,7 @@ TSplitCounts CountsBySplit(const std::vector<int32_t>& Held, const TPool& Rest, 
             Counts[a][Flush] += OneSuit;
             Counts[a][Plain] += All[a] - OneSuit;
         }
-    };
-    Fill(Fill, 0, 0);
+    });
     return Counts;
 }
 
