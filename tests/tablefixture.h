@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cardfixture.h"
 #include "fixture.h"
 #include "poker.h"
 
@@ -317,6 +318,32 @@ struct TTableSession {
         Pictures.reset();
     }
 };
+
+// A hand's cards in the short notation, slot by slot.
+inline QString HandText(const TfPoker& W, size_t h) {
+    QStringList Words;
+    for (const THandCard& Slot : W.Hands[h]) {
+        Words << QString::fromStdString(CardText(TCard{Slot.Suit, Slot.Value}));
+    }
+    return Words.join(' ');
+}
+
+// A click on the action button.
+inline void Click(TfPoker& W) {
+    QTest::mouseClick(W.btAction, Qt::LeftButton);
+}
+
+// A click in the middle of card c of hand h, where no frame bar lies.
+inline void Mark(TfPoker& W, int h, int c) {
+    QTest::mouseClick(W.imCards[size_t(h)][size_t(c)], Qt::LeftButton, {}, QPoint(35, 48));
+}
+
+inline void SetHands(TfPoker& W, int N) {
+    W.findChild<QAction*>(QString("mOptionsHands%1").arg(N))->trigger();
+    if (W.NumHands != N) {
+        qFatal("the Hands menu did not set %d hands", N);
+    }
+}
 
 // Puts these cards on top of the deck, in drawing order; the rest of the pack follows.
 inline void StackDeck(TfPoker& Window, const std::vector<TCard>& Top) {

@@ -1,5 +1,4 @@
-#include "cards.h"
-#include "notation.h"
+#include "cardfixture.h"
 
 #include <QTest>
 
@@ -8,28 +7,6 @@
 #include <utility>
 
 namespace {
-
-std::map<std::pair<int, int>, int> CountCards(const TCardDeck& Deck) {
-    std::map<std::pair<int, int>, int> Counts;
-    for (const TCard& Card : Deck) {
-        ++Counts[{Card.Suit, Card.Value}];
-    }
-    return Counts;
-}
-
-bool IsFullPack(const TCardDeck& Deck, int Copies) {
-    const auto Counts = CountCards(Deck);
-    if (Counts.size() != 52 || Deck.size() != size_t(52 * Copies)) {
-        return false;
-    }
-    for (const auto& [Card, Count] : Counts) {
-        if (Card.first < 0 || Card.first > 3 || Card.second < 2 || Card.second > 14 ||
-            Count != Copies) {
-            return false;
-        }
-    }
-    return true;
-}
 
 QString Leading(const TCardDeck& Deck, int n) {
     QStringList Words;
@@ -200,15 +177,12 @@ void TestDeck::badCallsThrow() {
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, NextCard(Deck, 51));
 }
 
+// The faces' names are checked through the window's CardImageName; here what only the card
+// model names: the back, and the twins.
 void TestDeck::pictureNumbers() {
-    // Ace counted as 1: the faces run 101 to 152, suit by suit.
-    QCOMPARE(CardNumber(TCard{0, 14}), 101);
-    QCOMPARE(CardNumber(TCard{0, 13}), 113);
-    QCOMPARE(CardNumber(TCard{1, 2}), 115);
-    QCOMPARE(CardNumber(TCard{3, 14}), 140);
-    QCOMPARE(CardNumber(TCard{3, 13}), 152);
-    QCOMPARE(PictureFileName(CardNumber(TCard{2, 10})), std::string("136.png"));
     QCOMPARE(PictureFileName(BackNumber), std::string("155.png"));
+    QCOMPARE(TwinFileName(BackNumber), std::string("155@2x.png"));
+    QCOMPARE(TwinFileName(CardNumber(TCard{3, 13})), std::string("152@2x.png"));
 }
 
 QTEST_APPLESS_MAIN(TestDeck)

@@ -1,5 +1,5 @@
+#include "cardfixture.h"
 #include "evaluation.h"
-#include "notation.h"
 
 #include <QTest>
 
@@ -9,12 +9,12 @@ namespace {
 
 // A hand in the short notation; text that is not five cards stops the test run.
 TFiveCards Hand(const QString& Text) {
-    const auto Cards = ParseCards(Text.toStdString());
-    if (!Cards || Cards->size() != 5) {
+    const std::vector<TCard> Five = Cards(Text);
+    if (Five.size() != 5) {
         qFatal("not a hand of five cards: \"%s\"", qPrintable(Text));
     }
     TFiveCards Result{};
-    std::copy(Cards->begin(), Cards->end(), Result.begin());
+    std::copy(Five.begin(), Five.end(), Result.begin());
     return Result;
 }
 

@@ -242,15 +242,7 @@ public:
         }
 
         // The deck: a full pack, each card once or twice.
-        TCardDeck Pack;
-        BuildDeck(Pack, W.DeckSize);
-        TCardDeck Deck = W.Deck;
-        const auto Order = [](const TCard& a, const TCard& b) {
-            return a.Suit != b.Suit ? a.Suit < b.Suit : a.Value < b.Value;
-        };
-        std::sort(Pack.begin(), Pack.end(), Order);
-        std::sort(Deck.begin(), Deck.end(), Order);
-        if ((W.DeckSize != 52 && W.DeckSize != 104) || Deck != Pack) {
+        if ((W.DeckSize != 52 && W.DeckSize != 104) || !IsFullPack(W.Deck, W.DeckSize / 52)) {
             Fault(QString("deck of %1 cards is not a full pack").arg(W.Deck.size()));
         }
         if (W.DeckPos < -1 || W.DeckPos >= int(W.Deck.size())) {

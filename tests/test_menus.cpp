@@ -45,10 +45,6 @@ QStringList Snapshot(const TfPoker& W) {
     return State;
 }
 
-void Click(TfPoker& W) {
-    QTest::mouseClick(W.btAction, Qt::LeftButton);
-}
-
 // Brings a fresh game to the state that the caption names: "Bet" with cards dealt, "Hit"
 // with a frame on card 1 0, "Deal" after a whole round with its results on view.
 void PlayTo(TfPoker& W, const QString& State) {
@@ -58,22 +54,13 @@ void PlayTo(TfPoker& W, const QString& State) {
     }
     if (State != "Bet") {
         Click(W);
-        QTest::mouseClick(W.imCard10, Qt::LeftButton, {}, QPoint(35, 48));
+        Mark(W, 1, 0);
     }
     if (State == "Deal") {
         Click(W);
         QVERIFY(W.shBorders[1][0][0]->isHidden());
     }
     QCOMPARE(W.btAction->text(), State);
-}
-
-bool FullPack(const TCardDeck& Deck, int Copies) {
-    std::map<std::pair<int, int>, int> Count;
-    for (const TCard& Card : Deck) {
-        ++Count[{Card.Suit, Card.Value}];
-    }
-    return Count.size() == 52 && std::all_of(Count.begin(), Count.end(),
-                                             [&](auto& Entry) { return Entry.second == Copies; });
 }
 
 void CheckMarksMirrorSettings(const TfPoker& W) {
@@ -194,7 +181,7 @@ void TestMenus::commandsByState() {
     if (command == "mOptionsTwoDecks") {
         QCOMPARE(W.DeckSize, 104);
         QCOMPARE(int(W.Deck.size()), 104);
-        QVERIFY(FullPack(W.Deck, 2));
+        QVERIFY(IsFullPack(W.Deck, 2));
         QCOMPARE(W.DeckPos, -1);
         QCOMPARE(W.edBalance->text(), QString("100"));
         QVERIFY(W.mOptionsCredit->isEnabled());
@@ -272,12 +259,12 @@ void TestMenus::twoDecksRestartsInAnyState() {
     QCOMPARE(W.btAction->text(), state);
     QCOMPARE(W.edBalance->text(), QString("100"));
     QCOMPARE(int(W.Deck.size()), 104);
-    QVERIFY(FullPack(W.Deck, 2));
+    QVERIFY(IsFullPack(W.Deck, 2));
     QVERIFY(W.mOptionsCredit->isEnabled());
     QVERIFY(W.mOptionsTwoDecks->isChecked());
     W.mOptionsTwoDecks->trigger();
     QCOMPARE(int(W.Deck.size()), 52);
-    QVERIFY(FullPack(W.Deck, 1));
+    QVERIFY(IsFullPack(W.Deck, 1));
     QVERIFY(!W.mOptionsTwoDecks->isChecked());
     QCOMPARE(W.DeckPos, -1);
 }
@@ -285,7 +272,7 @@ void TestMenus::twoDecksRestartsInAnyState() {
 void TestMenus::discardModeColoursAndMeaning() {
     TfPoker& W = *Window;
     W.mOptionsHands1->trigger();
-    StackDeck(W, *ParseCards("20 41 62 83 T0 A3 K3 Q3 J3 93"));
+    StackDeck(W, Cards("20 41 62 83 T0 A3 K3 Q3 J3 93"));
     Click(W);
     W.edBet0->setText("1");
     Click(W);
@@ -336,7 +323,7 @@ void TestMenus::creditOnlyBetweenNewAndFirstClick() {
 void TestMenus::afterGameOver() {
     TfPoker& W = *Window;
     W.mOptionsHands1->trigger();
-    StackDeck(W, *ParseCards("20 41 62 83 T0 21 43 63 82 T1"));
+    StackDeck(W, Cards("20 41 62 83 T0 21 43 63 82 T1"));
     Click(W);
     W.edBalance->setText("3");
     W.edBet0->setText("3");
@@ -424,15 +411,11 @@ void TestMenus::helpMenu() {
     TBoxCloser Closer;
     W.mHelpAbout->trigger();
     QCOMPARE(Closer.Seen.size(), 1);
-    QCOMPARE(Closer.Seen[0].Title, QString("About \"Vantrel\""));
+    // The text itself is the help window's test's; here the box that shows it.
+    QCOMPARE(Closer.Seen[0].Title, AboutTitle());
+    QCOMPARE(Closer.Seen[0].Text, AboutText());
     QCOMPARE(Closer.Seen[0].Icon, QMessageBox::Information);
     QCOMPARE(Closer.Seen[0].Buttons, 1);
-    const QStringList Lines = Closer.Seen[0].Text.split("\r\n");
-    QCOMPARE(Lines.size(), 4);
-    QCOMPARE(Lines[0], QString("Vantrel:"));
-    QCOMPARE(Lines[1], QString("Free PC Poker game for 1 player."));
-    QCOMPARE(Lines[2], QString(""));
-    QVERIFY(Lines[3].contains("1.0"));
     QCOMPARE(Snapshot(W), Before);
     fHelp = nullptr;
 }

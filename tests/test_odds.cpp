@@ -1,4 +1,5 @@
 #include "analysis.h"
+#include "cardfixture.h"
 #include "evaluation.h"
 #include "lookup.h"
 #include "notation.h"
@@ -24,12 +25,8 @@ int32_t Evaluated(const TFiveCards& Hand) {
 
 // Card types of the text, which must be cards; a bad row stops the whole run.
 std::vector<int32_t> TypesOf(const QString& Text) {
-    const auto Cards = ParseCards(Text.toStdString());
-    if (!Cards) {
-        qFatal("not cards: '%s'", qPrintable(Text));
-    }
     std::vector<int32_t> Types;
-    for (const TCard& Card : *Cards) {
+    for (const TCard& Card : Cards(Text)) {
         Types.push_back(CardType(Card));
     }
     return Types;

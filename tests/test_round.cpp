@@ -7,37 +7,6 @@
 
 namespace {
 
-std::vector<TCard> Cards(const char* Text) {
-    const auto Parsed = ParseCards(Text);
-    if (!Parsed) {
-        qFatal("bad cards in a test: %s", Text);
-    }
-    return *Parsed;
-}
-
-QString HandText(const TfPoker& W, size_t h) {
-    QStringList Words;
-    for (const THandCard& Slot : W.Hands[h]) {
-        Words << QString::fromStdString(CardText(TCard{Slot.Suit, Slot.Value}));
-    }
-    return Words.join(' ');
-}
-
-void Click(TfPoker& W) {
-    QTest::mouseClick(W.btAction, Qt::LeftButton);
-}
-
-void SetHands(TfPoker& W, int N) {
-    W.findChild<QAction*>(QString("mOptionsHands%1").arg(N))->trigger();
-    if (W.NumHands != N) {
-        qFatal("the Hands menu did not set %d hands", N);
-    }
-}
-
-void Mark(TfPoker& W, int h, int c) {
-    QTest::mouseClick(W.imCards[size_t(h)][size_t(c)], Qt::LeftButton, {}, QPoint(35, 48));
-}
-
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool Sanitized = true;
 #else

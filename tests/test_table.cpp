@@ -400,8 +400,10 @@ void TestTable::cardImageName_data() {
     QTest::newRow("two of suit 0") << 0 << 2 << "102.png";
     QTest::newRow("king of suit 0") << 0 << 13 << "113.png";
     QTest::newRow("ace of suit 1") << 1 << 14 << "114.png";
+    QTest::newRow("two of suit 1") << 1 << 2 << "115.png";
     QTest::newRow("ten of suit 1") << 1 << 10 << "123.png";
     QTest::newRow("king of suit 1") << 1 << 13 << "126.png";
+    QTest::newRow("ten of suit 2") << 2 << 10 << "136.png";
     QTest::newRow("jack of suit 2") << 2 << 11 << "137.png";
     QTest::newRow("ace of suit 3") << 3 << 14 << "140.png";
     QTest::newRow("king of suit 3") << 3 << 13 << "152.png";
@@ -424,7 +426,7 @@ void TestTable::displayCardReadsTheFileAfresh() {
     DisplayCard(2, 4, W.Hands, W.imCards);
     QCOMPARE(Shown(W.imCards[2][4]), 152);
     QCOMPARE(W.imCards[2][4]->pixmap().size(), QSize(71, 96));
-    // The same path with new contents shows the new picture: nothing is cached.
+    // Read afresh: the same path with new contents shows the new picture.
     QImage Other(71, 96, QImage::Format_RGB32);
     Other.fill(QColor(7, 40, 40));
     QVERIFY(Other.save(Pictures.Path("cmagedeck/152.png"), "PNG"));
@@ -593,7 +595,7 @@ void TestTable::accessibleTable() {
     if (faceUp) {
         W.mOptionsFaceUp->trigger();
     }
-    StackDeck(W, *ParseCards("20 41 62 83 T0 J1 Q2 K3 A0 92 32 53 70 A1 K0 T2 J3 43 51"));
+    StackDeck(W, Cards("20 41 62 83 T0 J1 Q2 K3 A0 92 32 53 70 A1 K0 T2 J3 43 51"));
     if (!broken.isEmpty()) {
         DamagePicture(Pictures, "cmagedeck/" + broken, "missing");
     }
