@@ -17,6 +17,9 @@ TfPoker* fPoker = nullptr;
 
 namespace {
 
+// The selection frame along the inside edge of a card, in pixels.
+constexpr int FrameWidth = 4;
+
 // Designer files keep fonts in points only; the layout's fonts are in pixels.
 QFont PixelFont(const QFont& Base, int Pixels, bool Bold = false) {
     QFont Font = Base;
@@ -216,10 +219,10 @@ void TfPoker::FormCreate() {
         for (size_t c = 0; c < 5; ++c) {
             const QRect Card = imCards[h][c]->geometry();
             const QRect Bars[4] = {
-                {Card.left(), Card.top(), 71, 4},
-                {Card.left(), Card.top() + 92, 71, 4},
-                {Card.left(), Card.top(), 4, 96},
-                {Card.left() + 67, Card.top(), 4, 96},
+                {Card.left(), Card.top(), CardWidth, FrameWidth},
+                {Card.left(), Card.top() + CardHeight - FrameWidth, CardWidth, FrameWidth},
+                {Card.left(), Card.top(), FrameWidth, CardHeight},
+                {Card.left() + CardWidth - FrameWidth, Card.top(), FrameWidth, CardHeight},
             };
             for (size_t k = 0; k < 4; ++k) {
                 auto* Bar = new TShape(centralWidget());

@@ -29,7 +29,7 @@ public:
         if (WithPictures) {
             QDir(Dir.path()).mkdir("cmagedeck");
             for (int Number = 101; Number <= 155; ++Number) {
-                QImage Picture(71, 96, QImage::Format_RGB32);
+                QImage Picture(CardWidth, CardHeight, QImage::Format_RGB32);
                 Picture.fill(QColor(Number, 40, 40));
                 Picture.save(Dir.filePath(QString("cmagedeck/%1.png").arg(Number)), "PNG");
             }
@@ -45,7 +45,7 @@ public:
     // Each picture's twin at twice the size, green 80 where the picture has 40.
     void AddTwins() const {
         for (int Number = 101; Number <= 155; ++Number) {
-            QImage Twin(142, 192, QImage::Format_RGB32);
+            QImage Twin(2 * CardWidth, 2 * CardHeight, QImage::Format_RGB32);
             Twin.fill(QColor(Number, 80, 40));
             Twin.save(Dir.filePath(QString("cmagedeck/%1@2x.png").arg(Number)), "PNG");
         }
@@ -221,7 +221,7 @@ inline void DamagePicture(const TPictureFolder& Pictures, const QString& Name,
     } else if (Damage == "not a PNG") {
         Done = Write("this is no picture\n");
     } else if (Damage == "cut short") {
-        QImage Picture(71, 96, QImage::Format_RGB32);
+        QImage Picture(CardWidth, CardHeight, QImage::Format_RGB32);
         Picture.fill(Qt::darkRed);
         QByteArray Bytes;
         QBuffer Buffer(&Bytes);

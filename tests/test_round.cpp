@@ -17,7 +17,7 @@ constexpr bool Sanitized = false;
 // or twin of HugePixel.
 QImage Expected(int Number, const QString& Kind) {
     const bool Twin = Kind.endsWith("twin");
-    QImage Picture(Twin ? 142 : 71, Twin ? 192 : 96, QImage::Format_ARGB32);
+    QImage Picture((Twin ? 2 : 1) * CardWidth, (Twin ? 2 : 1) * CardHeight, QImage::Format_ARGB32);
     if (Kind.startsWith("pattern")) {
         for (int y = 0; y < Picture.height(); ++y) {
             for (int x = 0; x < Picture.width(); ++x) {
