@@ -23,17 +23,8 @@ if grep -q '^CMAKE_CXX_FLAGS:STRING=.*-fsanitize' "$build/CMakeCache.txt" 2>/dev
     echo "warning: $build is a sanitizer build; timings and memory mean little" >&2
 fi
 # The screen clock needs the X Damage headers, which the game itself does not.
-if ! dpkg-query -W -f='${Status}' libxdamage-dev 2>/dev/null | grep -q "install ok installed"; then
-    echo "Installing libxdamage-dev for the benchmark" >&2
-    sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo=(sudo)
-    fi
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        libxdamage-dev >/dev/null
-    cmake "$build" >/dev/null
-fi
+. "$root/scripts/packages.sh"
+install_packages play test bench
 if ! grep -q '^X11_Xdamage_INCLUDE_PATH:PATH=/' "$build/CMakeCache.txt"; then
     cmake "$build" >/dev/null
 fi

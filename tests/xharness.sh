@@ -40,10 +40,6 @@ poll() {
     done
 }
 
-median() {
-    sort -g | awk '{v[NR] = $1} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
-}
-
 x_dir=$(mktemp -d)
 x_pids=()
 x_exit_commands=()
