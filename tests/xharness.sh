@@ -132,8 +132,14 @@ game_menu() {
     shift
     before=$(game_windows)
     new_window() { menu=$(game_windows | grep -vxF "$before" | head -1) && [ -n "$menu" ]; }
-    xdotool mousemove --window "$win" $((scale * x)) $((menubar / 2)) click 1
-    poll 10 new_window || x_fail "the menu at $x did not open"
+    # A click that comes while the last menu still holds the pointer opens nothing: again.
+    local try
+    for try in 1 2 3 4 5; do
+        new_window && break
+        xdotool mousemove --window "$win" $((scale * x)) $((menubar / 2)) click 1
+        poll 3 new_window && break
+    done
+    new_window || x_fail "the menu at $x did not open"
     xdotool key "$@"
     poll 10 eval '! game_windows | grep -qx "$menu"' || x_fail "the menu at $x did not close"
 }
