@@ -22,8 +22,11 @@ screen_w=1400 screen_h=900
 x_start ${screen_w}x$screen_h
 wayland_start 1280x800
 for test in "$@"; do
-    echo "== $(basename "$test") on wayland"
-    QT_QPA_PLATFORM=wayland "$test" -silent || x_fail "$(basename "$test") failed on wayland"
+    if ! QT_QPA_PLATFORM=wayland "$test" -silent >"$work/test.log" 2>&1; then
+        cat "$work/test.log"
+        x_fail "$(basename "$test") failed on wayland"
+    fi
+    echo "$(basename "$test") on wayland: $(grep '^Totals' "$work/test.log")"
 done
 
 mkdir "$work/play"
