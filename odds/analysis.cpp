@@ -287,17 +287,21 @@ std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Left
     return Holds;
 }
 
+std::vector<int32_t> HeldCards(const TDeal& Deal, uint32_t Mask) {
+    std::vector<int32_t> Held;
+    for (size_t i = 0; i < 5; ++i) {
+        if ((Mask >> i) & 1) {
+            Held.push_back(Deal[i]);
+        }
+    }
+    return Held;
+}
+
 TSubsetCounts SubsetCountsByRanks(const TDeal& Deal, const TPool& Pool,
                                   const TCategoryLookup& Lookup) {
     TSubsetCounts Counts{};
-    std::vector<int32_t> Held;
     for (uint32_t m = 0; m < 32; ++m) {
-        Held.clear();
-        for (size_t i = 0; i < 5; ++i) {
-            if ((m >> i) & 1) {
-                Held.push_back(Deal[i]);
-            }
-        }
+        const std::vector<int32_t> Held = HeldCards(Deal, m);
         Counts[m] = CountsContaining(Held, Pool, Lookup);
     }
     return Counts;
@@ -315,14 +319,8 @@ THoldsByLeft HoldsByCardsLeft(const TDeal& Deal, const TPool& Rest, int32_t Pack
                               const TCategoryLookup& Lookup, const TPayTable& Pays) {
     const int64_t Unknown = PoolSize(Rest);
     THoldsByLeft Holds{};
-    std::vector<int32_t> Held;
     for (uint32_t m = 0; m < 32; ++m) {
-        Held.clear();
-        for (size_t i = 0; i < 5; ++i) {
-            if ((m >> i) & 1) {
-                Held.push_back(Deal[i]);
-            }
-        }
+        const std::vector<int32_t> Held = HeldCards(Deal, m);
         const TSplitCounts Counts = CountsBySplit(Held, Rest, Packs, Lookup);
         const auto Drawn = static_cast<int64_t>(5 - Held.size());
         for (int64_t Left = 0; Left <= 5; ++Left) {

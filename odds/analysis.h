@@ -41,6 +41,9 @@ struct THold {
 // Higher expected pay first; equal ones by lower mask, so the order is fixed.
 bool HoldBefore(const THold& A, const THold& B);
 
+// The card types a hold keeps, in the deal's order: bit i of Mask keeps card i.
+std::vector<int32_t> HeldCards(const TDeal& Deal, uint32_t Mask);
+
 // Every hold of the deal, by mask, from the counts of hands containing each subset of it: by
 // inclusion and exclusion over the discarded cards. Left: the cards the draw comes from.
 std::array<THold, 32> HoldsFromSubsets(const TSubsetCounts& Counts, int32_t Left,

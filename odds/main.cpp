@@ -386,10 +386,8 @@ void TakeOutCards(TPool& Pool, const std::vector<TCard>& Cards, int32_t Packs, c
 
 std::string CardsText(const TDeal& Deal, uint32_t Mask) {
     std::string Text;
-    for (size_t i = 0; i < 5; ++i) {
-        if ((Mask >> i) & 1) {
-            Text += (Text.empty() ? "" : " ") + CardText(TypeCard(Deal[i]));
-        }
+    for (const int32_t Type : HeldCards(Deal, Mask)) {
+        Text += (Text.empty() ? "" : " ") + CardText(TypeCard(Type));
     }
     return Text.empty() ? "(none)" : Text;
 }

@@ -17,12 +17,7 @@ TBigUInt Big(int64_t Value) {
 } // namespace
 
 std::vector<int32_t> HoldKey(const TDeal& Deal, uint32_t Mask) {
-    std::vector<int32_t> Key;
-    for (size_t i = 0; i < 5; ++i) {
-        if ((Mask >> i) & 1) {
-            Key.push_back(Deal[i]);
-        }
-    }
+    std::vector<int32_t> Key = HeldCards(Deal, Mask);
     std::sort(Key.begin(), Key.end());
     return Key;
 }
