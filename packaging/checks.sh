@@ -168,9 +168,10 @@ deb)
     ;;
 uninstall)
     # One table: prefixes an install records and its uninstall removes again, and records
-    # with an entry added that the uninstall must refuse; then prefixes the install refuses.
+    # edited afterwards, whose entries the uninstall must refuse; then prefixes the install
+    # refuses.
     build=$2
-    tmp=$(mktemp -d)
+    tmp=$(cd "$(mktemp -d)" && pwd -P)
     trap 'rm -rf "$tmp"' EXIT
     before=$(manifest_state "$build")
     # Every entry below the folder, with its type and, for files, a checksum.
@@ -181,31 +182,49 @@ uninstall)
     # game goes, and a folder of another program, holding a link to a folder elsewhere.
     used="$tmp/my games/used prefix"
     mkdir -p "$used/share/applications" "$used/games" "$used/share/man/man1" "$tmp/outside" \
-        "$tmp/empty" "$tmp/real"
+        "$tmp/empty" "$tmp/real" "$tmp/wide/.ssh" "$tmp/decoy/share/vantrel" "$tmp/t/real/deep/er"
     echo other >"$used/share/applications/other.desktop"
     echo page >"$used/share/man/man1/other.1"
     ln -s "$tmp/outside" "$used/share/man/man1/out"
     # What a wrong uninstall would take: the name before a prefix's ";", and the files the
-    # tampered entries name.
-    for file in "$tmp/games" "$tmp/victim" "$tmp/outside/victim"; do echo mine >"$file"; done
+    # edited records name.
+    for file in "$tmp/games" "$tmp/victim" "$tmp/outside/victim" "$tmp/wide/precious.txt" \
+        "$tmp/wide/.ssh/id_test"; do
+        echo mine >"$file"
+    done
     ln -s real "$tmp/link"
+    # Once wide/pre is installed, the folder above it leads back into it.
+    ln -s pre/share "$tmp/wide/share"
+    ln -s real/deep/er "$tmp/t/link"
     # Relative prefixes and entries are taken from here.
     cd "$tmp"
+    # Lines written into the record after the install: a "p" line replaces the record's own.
+    # The script is run by its absolute name, or with a CDPATH by its name from the prefix.
+    # What it says follows its name; a record refused whole must keep every file.
     rows=(
-        # prefix                              entry added to its record              refused as
-        "$used" "" ""
-        "my games/new prefix/inside" "" ""
-        "$tmp/games[1" "" ""
-        "$tmp/games;2" "" ""
-        "$tmp/link/new ]prefix" "" ""
-        "$used" "f $tmp/victim" "not below the prefix $used"
-        "$used" "d $tmp/empty" "not below the prefix $used"
-        "$used" "f victim" "a relative path"
-        "$used" "f $used/share/man/../../../../victim" "not below the prefix $used"
-        "$used" "f $used/share/man/man1/out/victim" "$used/share/man/man1/out is a symbolic link"
+        # prefix | lines written into its record | CDPATH | said
+        "$used" "" "" ""
+        "my games/new prefix" "" "" ""
+        "$tmp/games[1" "" "" ""
+        "$tmp/games;2" "" "" ""
+        "$tmp/link/new ]prefix" "" "" ""
+        "$tmp/link/../after a link" "" "" ""
+        "$used" "" "$tmp/decoy" ""
+        "$used" "f $tmp/victim" "" "refused \"f $tmp/victim\": not below the prefix $used"
+        "$used" "d $tmp/empty" "" "refused \"d $tmp/empty\": not below the prefix $used"
+        "$tmp/empty/new" "d $tmp/empty" "" "refused \"d $tmp/empty\": not below the prefix $tmp/empty/new"
+        "$used" "f victim" "" "refused \"f victim\": a relative path"
+        "$used" "f $used/share/man/../../../../victim" ""
+        "refused \"f $used/share/man/../../../../victim\": not below the prefix $used"
+        "$used" "f $used/share/man/man1/out/victim" ""
+        "refused \"f $used/share/man/man1/out/victim\": $used/share/man/man1/out is a symbolic link"
+        "$used" "p $tmp" ""
+        "refused everything: the record names the prefix \"$tmp\", not the one this script is in ($used/share/vantrel)"
+        "$tmp/wide/pre" "p $tmp/wide"$'\n'"f $tmp/wide/precious.txt"$'\n'"f $tmp/wide/.ssh/id_test" ""
+        "refused everything: the record names the prefix \"$tmp/wide\", not the one this script is in ($tmp/wide/pre/share/vantrel)"
     )
-    for ((r = 0; r < ${#rows[@]}; r += 3)); do
-        prefix=${rows[r]} added=${rows[r + 1]} refused=${rows[r + 2]}
+    for ((r = 0; r < ${#rows[@]}; r += 4)); do
+        prefix=${rows[r]} lines=${rows[r + 1]} cdpath=${rows[r + 2]} want=${rows[r + 3]}
         was=$(snapshot "$tmp")
         install_to "$build" "$prefix"
         # Installed twice, as after an update: still one uninstall removes it all.
@@ -214,50 +233,54 @@ uninstall)
         [ -x "$prefix/games/vantrel" ] || fail "nothing installed in $prefix"
         twice=$(sort "$record" | uniq -d)
         [ -z "$twice" ] || fail "the record of $prefix lists twice: $twice"
-        [ -z "$added" ] || printf '%s\n' "$added" >>"$record"
-        script=$tmp/${prefix#"$tmp"/}/share/vantrel/uninstall.sh
-        status=0
-        said=$(sh "$script" 2>&1 >/dev/null) || status=$?
-        diff <(echo "$was") <(snapshot "$tmp") || fail "uninstalling did not leave $prefix as it was (entry added: $added)"
-        if [ -z "$added" ]; then
-            [ "$status" -eq 0 ] && [ -z "$said" ] || fail "uninstalling from $prefix: status $status, $said"
-            echo "installed into and uninstalled from $prefix: left as it was"
-        else
-            [ "$status" -eq 1 ] && [ "$said" = "$script: refused \"$added\": $refused" ] ||
-                fail "the uninstall with \"$added\" added: status $status, said: $said"
-            echo "refused \"$added\" ($refused); the rest uninstalled"
+        own=$(cat "$record")
+        if [[ $lines == 'p '* ]]; then
+            { echo "${lines%%$'\n'*}" && tail -n +2 <<<"$own"; } >"$record"
+            [[ $lines == *$'\n'* ]] && lines=${lines#*$'\n'} || lines=
         fi
+        [ -z "$lines" ] || printf '%s\n' "$lines" >>"$record"
+        installed=$(snapshot "$tmp")
+        status=0
+        if [ -z "$cdpath" ]; then
+            script=$tmp/${prefix#"$tmp"/}/share/vantrel/uninstall.sh
+            said=$(sh "$script" 2>&1) || status=$?
+        else
+            script=share/vantrel/uninstall.sh
+            said=$(cd "$prefix" && CDPATH=$cdpath sh "$script" 2>&1) || status=$?
+        fi
+        how="from $prefix${cdpath:+ with CDPATH=$cdpath}, record changed by \"${rows[r + 1]}\""
+        if [ -z "$want" ]; then
+            [ "$status" -eq 0 ] && [ -z "$said" ] || fail "uninstalling $how: status $status, said: $said"
+        else
+            [ "$status" -eq 1 ] && [ "$said" = "$script: $want" ] ||
+                fail "uninstalling $how: status $status, said: $said"
+        fi
+        if [[ $want == "refused everything"* ]]; then
+            diff <(echo "$installed") <(snapshot "$tmp") || fail "uninstalling $how removed something"
+            printf '%s\n' "$own" >"$record"
+            sh "$script" || fail "uninstalling from $prefix with its own record again"
+        fi
+        diff <(echo "$was") <(snapshot "$tmp") || fail "uninstalling $how did not leave it as it was"
+        echo "uninstalled $how: ${want:-left as it was}"
     done
 
-    # A record naming a wider prefix than its own: nothing is removed.
+    # Prefixes refused before anything is copied: ones the record or CMake cannot hold, and
+    # one that the system and CMake's own paths would take for two folders.
     was=$(snapshot "$tmp")
-    install_to "$build" "$used"
-    record=$used/share/vantrel/install-record
-    own=$(head -1 "$record")
-    sed -i "1s|.*|p $tmp|" "$record"
-    installed=$(snapshot "$tmp")
-    status=0
-    said=$(sh "$used/share/vantrel/uninstall.sh" 2>&1) || status=$?
-    [ "$status" -eq 1 ] && [[ $said == *"refused everything: the record names the prefix \"$tmp\""* ]] ||
-        fail "the uninstall of a record naming $tmp: status $status, said: $said"
-    diff <(echo "$installed") <(snapshot "$tmp") || fail "the record naming $tmp removed something"
-    sed -i "1s|.*|$own|" "$record"
-    sh "$used/share/vantrel/uninstall.sh"
-    diff <(echo "$was") <(snapshot "$tmp") || fail "uninstalling did not leave $used as it was"
-    echo "a record naming $tmp: refused whole, nothing removed"
-
-    # Prefixes the record or CMake cannot hold: refused before anything is copied.
-    for what in "a line break" "a backslash"; do
-        case $what in
-        "a line break") prefix="$tmp/two"$'\n'"lines" ;;
-        "a backslash") prefix="$tmp/back\\slash" ;;
-        esac
+    refusals=(
+        "$tmp/two"$'\n'"lines" "Not installing to a prefix with a line break in its name"
+        "$tmp/back\\slash" "Not installing to a prefix with a backslash in its name"
+        "t/link/../X/new" "Not installing to t/link/../X/new: as text it is $tmp/t/X/new, but the
+        system resolves it to $tmp/t/real/deep/X/new, through a symbolic link."
+    )
+    for ((r = 0; r < ${#refusals[@]}; r += 2)); do
+        prefix=${refusals[r]} want=$(printf %s "${refusals[r + 1]}" | tr -s ' \n' ' ')
         status=0
         said=$(install_to "$build" "$prefix" 2>&1) || status=$?
-        [ "$status" -ne 0 ] && [[ $(tr -s ' \n' ' ' <<<"$said") == *"Not installing to a prefix with $what in its name"* ]] ||
-            fail "installing to a prefix with $what: status $status, said: $said"
-        diff <(echo "$was") <(snapshot "$tmp") || fail "the refused install to a prefix with $what wrote something"
-        echo "a prefix with $what: refused, nothing written"
+        [ "$status" -ne 0 ] && [[ $(tr -s ' \n' ' ' <<<"$said") == *"$want"* ]] ||
+            fail "installing to $prefix: status $status, said: $said"
+        diff <(echo "$was") <(snapshot "$tmp") || fail "the refused install to $prefix wrote something"
+        echo "installing to $prefix: refused, nothing written"
     done
     [ "$(manifest_state "$build")" = "$before" ] || fail "the installs changed $build/install_manifest.txt"
     ;;

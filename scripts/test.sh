@@ -36,6 +36,6 @@ else
     sanitized=failed
 fi
 
-echo "plain suite (build/): $plain"
+echo "plain suite (build-strict/): $plain"
 echo "sanitizer suite (build-asan/): $sanitized"
 [ "$plain" = passed ] && [ "$sanitized" = passed ]

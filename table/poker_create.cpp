@@ -102,9 +102,7 @@ void TfPoker::BuildLayout() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    const QFont MenuFont = mMenu->font();
     setFont(PixelFont(font(), 18));
-    mMenu->setFont(MenuFont);
     StaticText1->setFont(PixelFont(font(), 22, true));
     Label10->setFont(PixelFont(font(), 17));
     // The menu bar and the button show the window's font, the line edits theirs.

@@ -120,27 +120,19 @@ void TestRound::wholeRoundFromSeed() {
     QVERIFY(W.Hands[1][4].Suit == Expected[9].Suit && W.Hands[1][4].Value == Expected[9].Value);
     QCOMPARE(W.DeckPos, 27);
 
-    int Payout = 0;
-    const int Bets[] = {2, 5, 0};
+    // After the draw: ten, queen, jack, 4, 7; a pair of queens; a pair of jacks, bet 0.
+    const std::pair<QString, QString> Valued[] = {
+        {"Nothing", ""}, {"Pair", "Wins 5 x 1"}, {"Pair", "Wins 0 x 1"}};
     for (size_t h = 0; h < 3; ++h) {
-        TFiveCards Hand;
-        for (size_t c = 0; c < 5; ++c) {
-            Hand[c] = TCard{W.Hands[h][c].Suit, W.Hands[h][c].Value};
-        }
-        TFiveCards Eval;
-        const std::string Category = EvaluateHand(Hand, Eval);
-        QCOMPARE(W.edHands[h]->text(), QString::fromStdString(Category));
-        const auto Pay = LookupPayout(Category, Bets[h]);
-        QCOMPARE(W.edPayOuts[h]->text(),
-                 Pay ? QString("Wins %1 x %2").arg(Bets[h]).arg(Pay->Multiplier) : QString());
-        Payout += Pay ? Pay->Win : 0;
+        QCOMPARE(W.edHands[h]->text(), Valued[h].first);
+        QCOMPARE(W.edPayOuts[h]->text(), Valued[h].second);
         QVERIFY(!W.edBets[h]->isReadOnly());
         for (TShape* Bar : W.shBorders[h][0]) {
             QVERIFY(Bar->isHidden());
         }
     }
-    QCOMPARE(W.edPayoutTotal->text(), QString::number(Payout));
-    QCOMPARE(W.edBalance->text(), QString::number(93 + Payout));
+    QCOMPARE(W.edPayoutTotal->text(), QString("5"));
+    QCOMPARE(W.edBalance->text(), QString("98"));
     QCOMPARE(W.edBetTotal->text(), QString("7"));
     QCOMPARE(W.btAction->text(), QString("Deal"));
 }

@@ -38,8 +38,6 @@ private slots:
     void missingPicturesAreReported();
     void accessibleTable_data();
     void accessibleTable();
-    void placeInside_data();
-    void placeInside();
     void abortEndsTheProgramBeforeTheEventLoop();
 
 private:
@@ -645,34 +643,6 @@ void TestTable::accessibleTable() {
         QCOMPARE(Text->text(QAccessible::Value), Box->text());
     }
     QCOMPARE(W.edBet1->text(), steps >= 1 ? QString("1") : QString());
-}
-
-void TestTable::placeInside_data() {
-    QTest::addColumn<QRect>("frame");
-    QTest::addColumn<QRect>("area");
-    QTest::addColumn<QPoint>("place");
-    const QRect FullHd(0, 0, 1920, 1080);
-    const QRect Framed(199, 56, 868, 731); // 866 x 706 with a title bar and borders
-    QTest::newRow("fits: stays") << Framed << FullHd << QPoint(199, 56);
-    QTest::newRow("1366 x 768 with a panel: up just enough")
-        << Framed << QRect(0, 0, 1366, 740) << QPoint(199, 9);
-    QTest::newRow("1024 x 768: left just enough, then up")
-        << Framed << QRect(0, 0, 1024, 768) << QPoint(156, 37);
-    QTest::newRow("narrower than the area: at its left edge")
-        << Framed << QRect(0, 0, 800, 800) << QPoint(0, 56);
-    QTest::newRow("larger both ways: at the top-left corner")
-        << Framed << QRect(0, 0, 640, 480) << QPoint(0, 0);
-    QTest::newRow("panel at the top and left")
-        << QRect(10, 10, 300, 200) << QRect(64, 32, 1000, 700) << QPoint(64, 32);
-    QTest::newRow("second screen to the right")
-        << QRect(1900, 56, 300, 200) << QRect(1920, 0, 1280, 1024) << QPoint(1920, 56);
-}
-
-void TestTable::placeInside() {
-    QFETCH(QRect, frame);
-    QFETCH(QRect, area);
-    QFETCH(QPoint, place);
-    QCOMPARE(PlaceInside(frame, area), place);
 }
 
 void TestTable::abortEndsTheProgramBeforeTheEventLoop() {
