@@ -1,11 +1,13 @@
 #include "drawing.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -42,14 +44,14 @@ bool WriteDeck(const QString& Folder) {
     return WritePicture(Dir, BackNumber, DrawBack);
 }
 
-bool WriteIcons(const QString& Folder, const QList<int>& Sizes) {
-    for (const int Size : Sizes) {
-        const QString Sub = QStringLiteral("%1/%2x%2/apps").arg(Folder).arg(Size);
-        if (!QDir().mkpath(Sub)) {
-            std::fprintf(stderr, "vantrel_cardart: cannot create %s\n", qPrintable(Sub));
+bool WriteIcons(const QList<std::pair<int, QString>>& Icons) {
+    for (const auto& [Size, Path] : Icons) {
+        const QString Folder = QFileInfo(Path).path();
+        if (!QDir().mkpath(Folder)) {
+            std::fprintf(stderr, "vantrel_cardart: cannot create %s\n", qPrintable(Folder));
             return false;
         }
-        if (!Save(DrawIcon(Size), Sub + "/vantrel.png")) {
+        if (!Save(DrawIcon(Size), Path)) {
             return false;
         }
     }
@@ -79,19 +81,19 @@ int main(int argc, char* argv[]) {
     bool Ok = false;
     if (Args.size() == 2 && !Args[1].startsWith('-')) {
         Ok = HaveRankFont() && WriteDeck(Args[1]);
-    } else if (Args.size() >= 4 && Args[1] == QLatin1String("--icons")) {
-        QList<int> Sizes;
-        for (const QString& Arg : Args.mid(3)) {
-            const int Size = Arg.toInt(&Ok);
+    } else if (Args.size() >= 4 && Args.size() % 2 == 0 && Args[1] == QLatin1String("--icons")) {
+        QList<std::pair<int, QString>> Icons;
+        for (qsizetype i = 2; i < Args.size(); i += 2) {
+            const int Size = Args[i].toInt(&Ok);
             if (!Ok || Size < 1 || Size > 1024) {
-                std::fprintf(stderr, "vantrel_cardart: no icon size: %s\n", qPrintable(Arg));
+                std::fprintf(stderr, "vantrel_cardart: no icon size: %s\n", qPrintable(Args[i]));
                 return 2;
             }
-            Sizes.append(Size);
+            Icons.append({Size, Args[i + 1]});
         }
-        Ok = HaveRankFont() && WriteIcons(Args[2], Sizes);
+        Ok = HaveRankFont() && WriteIcons(Icons);
     } else {
-        std::fprintf(stderr, "usage: vantrel_cardart DECK_DIR | --icons ICON_DIR SIZE...\n");
+        std::fprintf(stderr, "usage: vantrel_cardart DECK_DIR | --icons SIZE FILE...\n");
         return 2;
     }
     return Ok ? 0 : 1;

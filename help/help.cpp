@@ -1,6 +1,7 @@
 #include "help.h"
 
 #include "onscreen.h"
+#include "version.h"
 
 #include <QFile>
 #include <QFont>
@@ -82,5 +83,5 @@ QString AboutText() {
     return QStringLiteral("Vantrel:") + QStringLiteral("\r\n") +
            QStringLiteral("Free PC Poker game for 1 player.") + QStringLiteral("\r\n\r\n") +
            QStringLiteral("Version " VANTREL_VERSION
-                          ", written by the Vantrel developers, December 2026.");
+                          ", written by the Vantrel developers, " VANTREL_RELEASE_MONTH ".");
 }

@@ -2,6 +2,7 @@
 #include "exact.h"
 #include "notation.h"
 #include "table.h"
+#include "version.h"
 
 #include <cerrno>
 #include <chrono>

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 
 void ReportFailure(QWidget* Parent, const QString& Text) {
-    QMessageBox Box(QMessageBox::Critical, "Vantrel",
+    QMessageBox Box(QMessageBox::Critical, GameTitle,
                     Text + "\n\nPress OK to go on, or Abort to end the program.",
                     QMessageBox::Ok | QMessageBox::Abort, Parent);
     Box.setDefaultButton(QMessageBox::Ok);

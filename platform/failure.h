@@ -5,6 +5,9 @@
 #include <exception>
 #include <utility>
 
+// The title of the game's own message boxes and of its failure box.
+constexpr const char* GameTitle = "Vantrel";
+
 // Reports a failure that ended an event handler: a modal error box titled "Vantrel"
 // whose OK goes on with the program and whose Abort ends it.
 void ReportFailure(QWidget* Parent, const QString& Text);

@@ -18,6 +18,8 @@ struct THandCard {
     int32_t Suit;
     int32_t Value;
     bool FaceUp;
+
+    TCard Card() const { return TCard{Suit, Value}; }
 };
 
 // Hands[h][c]: hand h is the h-th row from the top, card c the c-th from the left.
@@ -30,6 +32,11 @@ using TBorderGroup = std::array<std::array<std::array<TShape*, 4>, 5>, 5>;
 
 constexpr uint32_t clKeepGreen = 65280; // $00FF00
 constexpr uint32_t clDiscardRed = 255;  // $0000FF
+
+// The round's state is the action button's caption: the step its next click performs.
+constexpr const char* CaptionDeal = "Deal";
+constexpr const char* CaptionBet = "Bet";
+constexpr const char* CaptionHit = "Hit";
 
 void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edBets,
                 const TEditGroup& edHands, const TEditGroup& edPayOuts, const TLabelGroup& laBets,
@@ -133,6 +140,7 @@ private:
     void ResetTable(bool Clear);
     void DisplayCard(int32_t h, int32_t c);
     void FocusBet(int32_t h);
+    void DrawCard(int32_t h, int32_t c);
     void ShowCard(int32_t h, int32_t c, QString& Failure);
     void ReportShowFailure(const QString& Failure);
     void DealStep();

@@ -81,7 +81,7 @@ TFilePath InFolder(const TFilePath& Folder, const std::string& FileName) {
 void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& imCards) {
     const THandCard& Slot = Hands[size_t(h)][size_t(c)];
     TCardImage* Image = imCards[size_t(h)][size_t(c)];
-    const int32_t Number = Slot.FaceUp ? CardNumber(TCard{Slot.Suit, Slot.Value}) : BackNumber;
+    const int32_t Number = Slot.FaceUp ? CardNumber(Slot.Card()) : BackNumber;
     const TFilePath Folder = CardFolder();
     QString Error;
     std::optional<TPicture> Picture =
@@ -105,7 +105,7 @@ void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& i
 }
 
 void CardClick(const TBorderGroup& shBorders, int32_t h, int32_t c) {
-    if (fPoker == nullptr || fPoker->btAction->text() != "Hit") {
+    if (fPoker == nullptr || fPoker->btAction->text() != CaptionHit) {
         return;
     }
     for (TShape* Bar : shBorders[size_t(h)][size_t(c)]) {
@@ -141,7 +141,7 @@ bool TfPoker::eventFilter(QObject* Watched, QEvent* Event) {
     }
     const auto Box = std::find(edBets.begin(), edBets.end(), Watched);
     if (Box != edBets.end() && Key->key() >= Qt::Key_1 && Key->key() <= Qt::Key_5 &&
-        btAction->text() == "Hit") {
+        btAction->text() == CaptionHit) {
         if (!Key->isAutoRepeat()) {
             imCards[size_t(Box - edBets.begin())][size_t(Key->key() - Qt::Key_1)]->Click();
         }

@@ -7,7 +7,7 @@ void TfPoker::mGameExitClick() {
 }
 
 void TfPoker::SetNumHands(int32_t N) {
-    if (btAction->text() != "Deal") {
+    if (btAction->text() != CaptionDeal) {
         return;
     }
     const QAction* Chosen = findChild<QAction*>(QString("mOptionsHands%1").arg(N));
@@ -37,7 +37,7 @@ void TfPoker::mOptionsHands5Click() {
 
 // N is 1 to 5, or -1 for "None".
 void TfPoker::SetDefaultBet(int32_t N) {
-    if (btAction->text() != "Deal" && btAction->text() != "Bet") {
+    if (btAction->text() != CaptionDeal && btAction->text() != CaptionBet) {
         return;
     }
     const QAction* Chosen = N == -1 ? mOptionsBetDefaultNone
@@ -91,7 +91,7 @@ void TfPoker::mOptionsDiscardClick() {
 }
 
 void TfPoker::mOptionsFaceUpClick() {
-    if (btAction->text() != "Deal") {
+    if (btAction->text() != CaptionDeal) {
         return;
     }
     mOptionsFaceUp->setChecked(!mOptionsFaceUp->isChecked());

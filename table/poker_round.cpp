@@ -11,9 +11,9 @@ constexpr int32_t CreditLimit = -50;
 
 void TfPoker::btActionClick() {
     mOptionsCredit->setEnabled(false);
-    if (btAction->text() == "Deal") {
+    if (btAction->text() == CaptionDeal) {
         DealStep();
-    } else if (btAction->text() == "Bet") {
+    } else if (btAction->text() == CaptionBet) {
         BetStep();
     } else {
         HitStep();
@@ -24,6 +24,15 @@ void TfPoker::btActionClick() {
 void TfPoker::FocusBet(int32_t h) {
     edBets[size_t(h)]->setFocus();
     edBets[size_t(h)]->selectAll();
+}
+
+// Every card dealt or drawn into a slot comes from the next place in the deck.
+void TfPoker::DrawCard(int32_t h, int32_t c) {
+    DeckPos = NextCard(Deck, DeckPos);
+    const TCard& Card = Deck[size_t(DeckPos)];
+    THandCard& Slot = Hands[size_t(h)][size_t(c)];
+    Slot.Suit = Card.Suit;
+    Slot.Value = Card.Value;
 }
 
 // Bet and Hit finish their work whatever the pictures do: a card whose picture cannot be
@@ -48,19 +57,15 @@ void TfPoker::DealStep() {
     ResetTable(true);
     for (int32_t h = 0; h < NumHands; ++h) {
         for (int32_t c = 0; c < 5; ++c) {
-            THandCard& Slot = Hands[size_t(h)][size_t(c)];
-            DeckPos = NextCard(Deck, DeckPos);
-            const TCard& Card = Deck[size_t(DeckPos)];
-            Slot.Suit = Card.Suit;
-            Slot.Value = Card.Value;
+            DrawCard(h, c);
             if (c == 0) {
-                Slot.FaceUp = mOptionsFaceUp->isChecked();
+                Hands[size_t(h)][0].FaceUp = mOptionsFaceUp->isChecked();
             }
             DisplayCard(h, c);
         }
     }
     FocusBet(0);
-    btAction->setText("Bet");
+    btAction->setText(CaptionBet);
 }
 
 void TfPoker::BetStep() {
@@ -101,7 +106,7 @@ void TfPoker::BetStep() {
     }
 
     if (!Message.isEmpty()) {
-        MessageBox(Message, "Vantrel", QMessageBox::Critical);
+        MessageBox(Message, GameTitle, QMessageBox::Critical);
         FocusBet(Faulty);
         return;
     }
@@ -116,7 +121,7 @@ void TfPoker::BetStep() {
             Slot.FaceUp = true;
         }
     }
-    btAction->setText("Hit");
+    btAction->setText(CaptionHit);
     QString Failure;
     for (int32_t h = 0; h < NumHands; ++h) {
         for (int32_t c = 0; c < 5; ++c) {
@@ -130,14 +135,10 @@ void TfPoker::HitStep() {
     QString Failure;
     for (int32_t h = 0; h < NumHands; ++h) {
         for (int32_t c = 0; c < 5; ++c) {
-            THandCard& Slot = Hands[size_t(h)][size_t(c)];
             auto& Bars = shBorders[size_t(h)][size_t(c)];
             const bool Marked = Bars[0]->isVisible();
             if (mOptionsDiscard->isChecked() == Marked) {
-                DeckPos = NextCard(Deck, DeckPos);
-                const TCard& Card = Deck[size_t(DeckPos)];
-                Slot.Suit = Card.Suit;
-                Slot.Value = Card.Value;
+                DrawCard(h, c);
                 ShowCard(h, c, Failure);
             }
             for (TShape* Bar : Bars) {
@@ -151,8 +152,7 @@ void TfPoker::HitStep() {
     for (int32_t h = 0; h < NumHands; ++h) {
         TFiveCards Cards;
         for (size_t c = 0; c < 5; ++c) {
-            const THandCard& Slot = Hands[size_t(h)][c];
-            Cards[c] = TCard{Slot.Suit, Slot.Value};
+            Cards[c] = Hands[size_t(h)][c].Card();
         }
         const std::string Category = EvaluateHand(Cards, EvalCards);
         edHands[size_t(h)]->setText(QString::fromStdString(Category));
@@ -165,7 +165,7 @@ void TfPoker::HitStep() {
     NewBalance += Payout;
     edBalance->setText(QString::number(NewBalance));
     edPayoutTotal->setText(QString::number(Payout));
-    btAction->setText("Deal");
+    btAction->setText(CaptionDeal);
     for (QLineEdit* Box : edBets) {
         Box->setReadOnly(false);
     }

@@ -323,7 +323,7 @@ struct TTableSession {
 inline QString HandText(const TfPoker& W, size_t h) {
     QStringList Words;
     for (const THandCard& Slot : W.Hands[h]) {
-        Words << QString::fromStdString(CardText(TCard{Slot.Suit, Slot.Value}));
+        Words << QString::fromStdString(CardText(Slot.Card()));
     }
     return Words.join(' ');
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -271,8 +272,9 @@ void TestCardArt::bottomIndexIsTheTopOneTurned() {
 }
 
 void TestCardArt::iconSizes() {
-    for (const int Size : {ICON_SIZES}) {
-        const QString Path = QStringLiteral(ICON_DIR "/%1x%1/apps/vantrel.png").arg(Size);
+    const std::pair<int, const char*> Icons[] = {ICONS};
+    for (const auto& [Size, File] : Icons) {
+        const QString Path = QString::fromUtf8(File);
         const QImage Icon(Path);
         QCOMPARE(Icon.size(), QSize(Size, Size));
         QVERIFY2(qAlpha(Icon.pixel(0, 0)) == 0, qPrintable(Path));

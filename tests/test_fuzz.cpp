@@ -271,7 +271,7 @@ private:
         if (!Slot.FaceUp) {
             return BackNumber;
         }
-        const int Number = CardNumber(TCard{Slot.Suit, Slot.Value});
+        const int Number = CardNumber(Slot.Card());
         return Broken.contains(Number) ? 0 : Number;
     }
 
@@ -281,8 +281,8 @@ private:
             const THandCard& Slot = W.Hands[h][c];
             if (PictureOf(Slot) == 0) {
                 ++PictureFailures;
-                Expected << FailurePrefix + QString("\"cmagedeck/%1.png\"")
-                                                .arg(CardNumber(TCard{Slot.Suit, Slot.Value}));
+                Expected << FailurePrefix +
+                                QString("\"cmagedeck/%1.png\"").arg(CardNumber(Slot.Card()));
                 return;
             }
         }
@@ -418,7 +418,7 @@ private:
             TFiveCards Cards;
             for (size_t c = 0; c < 5; ++c) {
                 const THandCard& Slot = W.Hands[size_t(h)][c];
-                Cards[c] = TCard{Slot.Suit, Slot.Value};
+                Cards[c] = Slot.Card();
             }
             TFiveCards Sorted;
             if (const auto Pay =

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -268,7 +269,11 @@ void TestHelp::aboutText() {
     QCOMPARE(Lines.at(0), QStringLiteral("Vantrel:"));
     QCOMPARE(Lines.at(1), QStringLiteral("Free PC Poker game for 1 player."));
     QCOMPARE(Lines.at(2), QString());
-    QVERIFY(Lines.at(3).contains(QStringLiteral("Version 1.0")));
+    // The version and the month of the release, both from the build files.
+    static const QRegularExpression Credit(QStringLiteral(
+        "^Version 1\\.0\\.0, written by the Vantrel developers, (January|February|March|April|May|"
+        "June|July|August|September|October|November|December) 20\\d\\d\\.$"));
+    QVERIFY2(Credit.match(Lines.at(3)).hasMatch(), qPrintable(Lines.at(3)));
 }
 
 // Runs the real event loop: closing the main window must end it although help is shown,

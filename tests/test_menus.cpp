@@ -290,7 +290,7 @@ void TestMenus::discardModeColoursAndMeaning() {
     Click(W);
     QStringList Hand;
     for (const THandCard& Slot : W.Hands[0]) {
-        Hand << QString::fromStdString(CardText(TCard{Slot.Suit, Slot.Value}));
+        Hand << QString::fromStdString(CardText(Slot.Card()));
     }
     QCOMPARE(Hand.join(' '), QString("20 A3 62 K3 T0"));
 }
