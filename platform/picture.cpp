@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
@@ -76,12 +77,14 @@ private:
     int Fd;
 };
 
-// Where libpng takes its bytes from. Take fills Length bytes at Data, or returns false: at
-// the end of the data, or with Failure set when the bytes cannot be had.
+// Where the bytes come from. Take fills Length bytes at Data, Skip passes over Length
+// bytes; each returns false at the end of the data, or with Failure set when the bytes
+// cannot be had.
 class TSource {
 public:
     virtual ~TSource() = default;
     virtual bool Take(png_bytep Data, size_t Length) = 0;
+    virtual bool Skip(qint64 Length) = 0;
 
     QString Failure;
 };
@@ -91,25 +94,34 @@ public:
     explicit TMemorySource(const QByteArray& Bytes) : Bytes(Bytes) {}
 
     bool Take(png_bytep Data, size_t Length) override {
-        if (Length > size_t(Bytes.size()) - Read) {
+        if (Length > size_t(Bytes.size() - Read)) {
             return false;
         }
         std::memcpy(Data, Bytes.constData() + Read, Length);
+        Read += qsizetype(Length);
+        return true;
+    }
+    bool Skip(qint64 Length) override {
+        if (Length > Bytes.size() - Read) {
+            return false;
+        }
         Read += Length;
         return true;
     }
 
 private:
     const QByteArray& Bytes;
-    size_t Read = 0;
+    qsizetype Read = 0;
 };
 
-// Reads a file as libpng asks for it, so a picture costs the chunks up to the rows it keeps,
-// however long the file. The size the file claims is not trusted: a procfs file says 0 and
-// may read without end.
+// Reads a file as it is asked for, a chunk at a time, so a picture costs the parts up to
+// the rows it keeps, however long the file. What is skipped is sought past, within the size
+// the file claims; what is read is not bounded by that size, since a procfs file says 0 and
+// may read without end, but by the limit.
 class TFileSource final : public TSource {
 public:
-    TFileSource(int Fd, const QString& Name) : Fd(Fd), Name(Name), Buffer(size_t(ReadChunk)) {}
+    TFileSource(int Fd, qint64 Size, const QString& Name)
+        : Fd(Fd), Size(Size), Name(Name), Buffer(size_t(ReadChunk)) {}
 
     bool Take(png_bytep Data, size_t Length) override {
         while (Length > 0) {
@@ -122,6 +134,23 @@ public:
             Length -= Part;
             Next += Part;
         }
+        return true;
+    }
+    bool Skip(qint64 Length) override {
+        const qint64 At = Total - qint64(Have - Next);
+        if (Length > Size - At) {
+            return false;
+        }
+        if (Length <= qint64(Have - Next)) {
+            Next += size_t(Length);
+            return true;
+        }
+        if (::lseek(Fd, At + Length, SEEK_SET) < 0) {
+            Failure = OpenFailure(Name, SystemReason(errno));
+            return false;
+        }
+        Next = Have = 0;
+        Total = At + Length;
         return true;
     }
 
@@ -148,6 +177,7 @@ private:
     }
 
     int Fd;
+    qint64 Size;
     const QString& Name;
     std::vector<char> Buffer;
     size_t Next = 0;
@@ -155,10 +185,79 @@ private:
     qint64 Total = 0;
 };
 
+// What libpng reads: the signature and the chunks that make the picture, IHDR, PLTE, tRNS,
+// IDAT and IEND. Every other ancillary chunk (text, profiles, anything private) is passed
+// over unread, so it costs a seek whatever it declares or holds. Anything else, a critical
+// chunk libpng does not know or a malformed type, goes to libpng to refuse.
+class TChunkFilter {
+public:
+    explicit TChunkFilter(TSource& From) : From(From) {}
+
+    bool Take(png_bytep Data, size_t Length) {
+        while (Length > 0) {
+            if (Pending < Header.size()) {
+                const size_t Part = std::min(Length, Header.size() - Pending);
+                std::memcpy(Data, Header.data() + Pending, Part);
+                Pending += Part;
+                Data += Part;
+                Length -= Part;
+                continue;
+            }
+            if (Left == 0) {
+                if (!NextChunk()) {
+                    return false;
+                }
+                continue;
+            }
+            const size_t Part = size_t(std::min(qint64(Length), Left));
+            if (!From.Take(Data, Part)) {
+                return false;
+            }
+            Data += Part;
+            Length -= Part;
+            Left -= qint64(Part);
+        }
+        return true;
+    }
+
+private:
+    static bool Skipped(const png_byte* Type) {
+        const auto Letter = [](png_byte Byte) {
+            return (Byte >= 'A' && Byte <= 'Z') || (Byte >= 'a' && Byte <= 'z');
+        };
+        return std::all_of(Type, Type + 4, Letter) && (Type[0] & 0x20) != 0 &&
+               std::memcmp(Type, "tRNS", 4) != 0;
+    }
+
+    // Reads chunk headers, seeking past the chunks skipped, up to one to pass on: its header
+    // is then pending, and its data and CRC left to pass.
+    bool NextChunk() {
+        for (;;) {
+            if (!From.Take(Header.data(), Header.size())) {
+                return false;
+            }
+            const qint64 Length = png_get_uint_32(Header.data());
+            if (!Skipped(Header.data() + 4)) {
+                Pending = 0;
+                Left = Length + 4;
+                return true;
+            }
+            if (!From.Skip(Length + 4)) {
+                return false;
+            }
+        }
+    }
+
+    TSource& From;
+    std::array<png_byte, 8> Header{};
+    size_t Pending = Header.size(); // of Header, handed over
+    qint64 Left = 8;                // of the signature, then of the chunk, still to pass
+};
+
 // libpng reports a failure by a long jump back to the setjmp of the function that called
 // it, so the functions that call libpng hold nothing with a destructor after their setjmp.
 void ReadPngBytes(png_structp Png, png_bytep Data, size_t Length) {
-    if (!static_cast<TSource*>(png_get_io_ptr(Png))->Take(Data, Length)) {
+    if (!static_cast<TChunkFilter*>(png_get_io_ptr(Png))->Take(Data, Length)) {
         png_error(Png, "the data ends early");
     }
 }
@@ -192,16 +291,15 @@ struct THeader {
 };
 
 // Reads up to the picture data: the declared size, before any row is allocated.
-bool ReadHeader(const TPngReader& Reader, TSource& Source, THeader& Header) {
+bool ReadHeader(const TPngReader& Reader, TChunkFilter& Source, THeader& Header) {
     if (setjmp(png_jmpbuf(Reader.Png))) {
         return false;
     }
     png_set_read_fn(Reader.Png, &Source, ReadPngBytes);
     // The size limits are checked by the caller, with a message that says so.
     png_set_user_limits(Reader.Png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-    // Of the chunks only IHDR, PLTE, tRNS, IDAT and IEND make the picture. Every other one,
-    // text, profile or unknown, is skipped as it is read: never buffered, never inflated,
-    // whatever length it declares.
+    // Nor does libpng itself keep or inflate any chunk but those that make the picture, nor
+    // buffer a large one.
     png_set_keep_unknown_chunks(Reader.Png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_chunk_cache_max(Reader.Png, 1); // 1: none kept
     png_set_chunk_malloc_max(Reader.Png, MaxChunkBytes);
@@ -250,8 +348,9 @@ std::optional<TDecoded> DecodeFrom(TSource& Source, QSize Kept, const QString& N
     if (Reader.Info == nullptr) {
         throw std::bad_alloc();
     }
+    TChunkFilter Chunks(Source);
     THeader Header;
-    if (!ReadHeader(Reader, Source, Header)) {
+    if (!ReadHeader(Reader, Chunks, Header)) {
         return Failed();
     }
     const bool Huge =
@@ -367,7 +466,7 @@ std::optional<TPicture> ReadFile(const TFilePath& File, QSize Kept, int Scale, Q
         return Last->Picture;
     }
     Cache.remove(File.Bytes);
-    TFileSource Source(Fd.Get(), File.Name);
+    TFileSource Source(Fd.Get(), Info.st_size, File.Name);
     const std::optional<TDecoded> Decoded = DecodeFrom(Source, Kept, File.Name, Error);
     std::optional<TPicture> Picture;
     if (Decoded) {

@@ -276,10 +276,11 @@ inline bool WriteNearLimit(const QString& Path, int Number, int Width, int Heigh
 }
 
 // Spoils one picture the ways a folder on disk can be spoilt.
-inline void DamagePicture(const TPictureFolder& Pictures, const QString& Name,
-                          const QString& Damage) {
-    const QString Path = Pictures.Path(Name);
-    const QString Elsewhere = Pictures.Path("elsewhere.png");
+// Name is a path below the folder Root.
+inline void DamagePicture(const QString& Root, const QString& Name, const QString& Damage) {
+    const QDir Folder(Root);
+    const QString Path = Folder.filePath(Name);
+    const QString Elsewhere = Folder.filePath("elsewhere.png");
     const int Number = QFileInfo(Path).baseName().section('@', 0, 0).toInt();
     // A picture of its own has the size of the picture it stands for, or of its twin.
     const int Twice = Name.contains("@2x") ? 2 : 1;
@@ -313,7 +314,7 @@ inline void DamagePicture(const TPictureFolder& Pictures, const QString& Name,
     } else if (Damage == "FIFO") {
         Done = ::mkfifo(QFile::encodeName(Path).constData(), 0600) == 0;
     } else if (Damage == "dangling link") {
-        Done = QFile::link(Pictures.Path("nowhere.png"), Path);
+        Done = QFile::link(Folder.filePath("nowhere.png"), Path);
     } else if (Damage == "too large to decode") {
         Done = Write(Detail::PngHeader(20000, 20000, false));
     } else if (Damage == "interlaced too large") {
@@ -347,6 +348,11 @@ inline void DamagePicture(const TPictureFolder& Pictures, const QString& Name,
     if (!Done) {
         qFatal("could not damage %s (%s)", qPrintable(Path), qPrintable(Damage));
     }
+}
+
+inline void DamagePicture(const TPictureFolder& Pictures, const QString& Name,
+                          const QString& Damage) {
+    DamagePicture(Pictures.Path("."), Name, Damage);
 }
 
 struct TSeenBox {

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <random>
+
 class TestTable : public QObject {
     Q_OBJECT
 
@@ -454,8 +456,19 @@ qint64 BytesRead() {
 void TestTable::picturesReadOnceUntilTheyChange() {
     TPictureFolder Pictures;
     TfPoker& W = *Window;
-    DamagePicture(Pictures, "cmagedeck/152.png", "near the size limit");
+    // A picture whose rows on view take 1.5 MB of the file: noise, but for the pixel that
+    // tells the card.
+    QImage Noise(4096, 96, QImage::Format_RGB32);
+    std::mt19937 Random(7);
+    for (int y = 0; y < Noise.height(); ++y) {
+        for (int x = 0; x < Noise.width(); ++x) {
+            Noise.setPixel(x, y, Random() | 0xff000000);
+        }
+    }
+    Noise.setPixel(35, 48, qRgb(152, 40, 40));
+    QVERIFY(Noise.save(Pictures.Path("cmagedeck/152.png"), "PNG"));
     DamagePicture(Pictures, "cmagedeck/151.png", "zTXt bomb, no data");
+    DamagePicture(Pictures, "cmagedeck/150.png", "near the size limit");
     // Until a file's times have settled they cannot tell a later change apart.
     QThread::msleep(2100);
     const QString Bad = "Unable to load picture \"cmagedeck/151.png\": Unable to read image data";
@@ -474,8 +487,8 @@ void TestTable::picturesReadOnceUntilTheyChange() {
     };
     int Number = 0;
     QString Failure;
-    // A whole 16 MiB file goes by once (its data lies behind its large chunk); then nothing.
-    QVERIFY(Show(13, Number, Failure) > 16 * 1024 * 1024 - 64 * 1024);
+    // The rows on view are read once, then nothing.
+    QVERIFY(Show(13, Number, Failure) > 1000 * 1000);
     QCOMPARE(Number, 152);
     QVERIFY(Show(13, Number, Failure) < 64 * 1024);
     QCOMPARE(Number, 152);
@@ -486,6 +499,9 @@ void TestTable::picturesReadOnceUntilTheyChange() {
     QVERIFY(Show(12, Number, Failure) < 64 * 1024);
     QCOMPARE(Failure, Bad);
     QCOMPARE(Number, 0);
+    // A chunk the picture does not need is passed over unread.
+    QVERIFY(Show(11, Number, Failure) < 1024 * 1024);
+    QCOMPARE(Number, 150);
     // Written anew, in place or replaced, each shows its new content at its next show.
     QImage Other(71, 96, QImage::Format_RGB32);
     Other.fill(QColor(7, 40, 40));
