@@ -38,6 +38,9 @@ constexpr uint64_t MaxInterlacedPixels = 1024 * 1024;
 // libpng keeps no chunk the game uses beyond a fixed size; should it buffer one anyway,
 // this bounds what it takes.
 constexpr png_alloc_size_t MaxChunkBytes = 1024 * 1024;
+// A picture has a few chunks, a large one some thousands; each costs libpng a little, so a
+// file of a million tiny ones is refused.
+constexpr int MaxChunks = 65536;
 // A whole deck and its twins, 53 x (71 x 96 + 142 x 192) x 4 bytes, is 7.2 MB.
 constexpr qsizetype CacheBytes = 16 * 1024 * 1024;
 // A file's times tell a later change apart only once the clock has moved past their tick;
@@ -233,7 +236,7 @@ private:
     // is then pending, and its data and CRC left to pass.
     bool NextChunk() {
         for (;;) {
-            if (!From.Take(Header.data(), Header.size())) {
+            if (++Chunks > MaxChunks || !From.Take(Header.data(), Header.size())) {
                 return false;
             }
             const qint64 Length = png_get_uint_32(Header.data());
@@ -252,6 +255,7 @@ private:
     std::array<png_byte, 8> Header{};
     size_t Pending = Header.size(); // of Header, handed over
     qint64 Left = 8;                // of the signature, then of the chunk, still to pass
+    int Chunks = 0;
 };
 
 // libpng reports a failure by a long jump back to the setjmp of the function that called

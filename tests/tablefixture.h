@@ -332,6 +332,9 @@ inline void DamagePicture(const QString& Root, const QString& Name, const QStrin
                      Detail::ZtxtBomb());
     } else if (Damage == "tall interlaced") {
         Done = Write(Detail::TallInterlaced());
+    } else if (Damage == "many tiny chunks") {
+        Done = Write(Detail::PatternPng(Number, Width, Height,
+                                        Detail::PngChunk("prVt", {}).repeated(65536)));
     } else if (Damage == "near the size limit") {
         Done = WriteNearLimit(Path, Number, Width, Height);
     } else if (Damage == "procfs link") {

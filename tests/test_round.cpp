@@ -735,6 +735,7 @@ void TestRound::hostilePictures_data() {
         {"zTXt bomb without data, every twin", "zTXt bomb, no data", "twins", ""},
         {"tall interlaced, every face", "tall interlaced", "faces", Tall},
         {"tall interlaced, every twin", "tall interlaced", "twins", ""},
+        {"65536 empty chunks and a picture, every face", "many tiny chunks", "faces", Bad},
         {"near the size limit, every picture", "near the size limit", "all", ""},
         {"near the size limit, every twin", "near the size limit", "twins", ""},
     };
