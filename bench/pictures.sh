@@ -94,7 +94,7 @@ figures() {
                s["Bet"] ? s["Bet"] : "-", s["Hit"] ? s["Hit"] : "-", p }' "$1"
 }
 echo "Clicks with five hands, ms (median/largest of up to $rounds rounds, a case stopped after"
-echo "${budget} s), and peak RSS in MB; this build, then ${reference:+the reference ($rev)}:"
+echo "${budget} s), and peak RSS in MB; this build${reference:+, then the reference ($rev)}:"
 printf '%-30s %-13s %-13s %-13s %6s' case Deal Bet Hit MB
 [ -n "$reference" ] && printf '   %-13s %-13s %-13s %6s' Deal Bet Hit MB
 echo
