@@ -1,6 +1,6 @@
 # Sourced by the set-up and the benchmarks: the Debian 12 packages each needs, by name, and
 # install_packages SET..., which installs those of the sets that are missing (play, test,
-# bench), through sudo when not run as root.
+# bench, fuzz), through sudo when not run as root.
 
 # Building the game and its pictures, and playing it: the compiler and CMake, Qt with its
 # Wayland plugin, and the fonts the table's captions are fitted in (DejaVu Sans and its
@@ -19,6 +19,8 @@ test_packages=(
 )
 # The game benchmark's screen clock.
 bench_packages=(libxdamage-dev)
+# The picture decoder's fuzzer: clang with libFuzzer.
+fuzz_packages=(clang libclang-rt-14-dev)
 
 install_packages() {
     local set name missing=() sudo=() quiet=() log

@@ -43,10 +43,10 @@ void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edB
                 const TBorderGroup& shBorders, QLineEdit* edBetTotal, QLineEdit* edPayoutTotal,
                 int32_t NumHands, int32_t DefaultBet, bool Clear);
 QString CardImageName(TCard Card);
-// Reads the picture afresh from CardFolder() (its twice-size twin on a high-density
-// screen); throws std::runtime_error with the file's path, as the folder was found
-// ("cmagedeck/155.png", or the installed folder's absolute path), and the reason when it
-// cannot be loaded, leaving the slot empty.
+// Reads the picture from CardFolder() (its twice-size twin on a high-density screen), again
+// whenever its file has changed; throws std::runtime_error with the file's path, as the
+// folder was found ("cmagedeck/155.png", or the installed folder's absolute path), and the
+// reason when it cannot be loaded, leaving the slot empty.
 void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& imCards);
 void CardClick(const TBorderGroup& shBorders, int32_t h, int32_t c);
 

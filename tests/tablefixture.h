@@ -196,14 +196,96 @@ inline QByteArray InterlacedTwin(int Number) {
     return Png(142, 192, true, qCompress(Raw).mid(4));
 }
 
+// A PNG of Width x Height pixels of HugePixel, with Extra, whole chunks, before its data.
+inline QByteArray PatternPng(int Number, int Width, int Height, const QByteArray& Extra = {}) {
+    QImage Picture(Width, Height, QImage::Format_RGB32);
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            Picture.setPixel(x, y, HugePixel(Number, x, y));
+        }
+    }
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    if (!Buffer.open(QIODevice::WriteOnly) || !Picture.save(&Buffer, "PNG")) {
+        qFatal("could not write a pattern picture");
+    }
+    return Bytes.insert(8 + 25, Extra); // after the signature and IHDR
+}
+
+// A card's signature and IHDR, then a chunk of Type that declares 2 GiB and holds 16 bytes:
+// 57 bytes in all.
+inline QByteArray DeclaredChunk(const QByteArray& Type) {
+    QByteArray Bytes = PngHeader(CardWidth, CardHeight, false).left(8 + 25);
+    QDataStream Out(&Bytes, QIODevice::Append);
+    Out << quint32(0x7fffffff);
+    Out.writeRawData(Type.constData(), 4);
+    Out.writeRawData(QByteArray(16, 'x').constData(), 16);
+    return Bytes;
+}
+
+// 300 zTXt chunks, each inflating to 8 MB: 2.3 MB.
+inline QByteArray ZtxtBomb() {
+    static const QByteArray Chunks = [] {
+        const QByteArray Text = QByteArray("Comment", 8) + char(0) +
+                                qCompress(QByteArray(8 * 1000 * 1000, 'a'), 9).mid(4);
+        QByteArray All;
+        for (int i = 0; i < 300; ++i) {
+            All += PngChunk("zTXt", Text);
+        }
+        return All;
+    }();
+    return Chunks;
+}
+
+// An interlaced PNG of 1 x 1048576 pixels, all its rows but its data cut short: 5 KB.
+inline QByteArray TallInterlaced() {
+    // Of the seven passes, those that start at x = 0 hold a pixel of 1 + 4 bytes in every
+    // 8th, 8th, 4th and 2nd row.
+    const qsizetype Rows = 1048576 / 8 + 1048576 / 8 + 1048576 / 4 + 1048576 / 2;
+    const QByteArray Data = qCompress(QByteArray(Rows * 5, 0), 9).mid(4);
+    return Png(1, 1048576, true, Data.left(Data.size() - 64)).chopped(12); // and no IEND
+}
+
 } // namespace Detail
 
+// A picture of card Number of Width x Height, HugePixel, just under the file size limit: a
+// private chunk of 16 MiB - 64 KiB zero bytes before its data, written as a hole in the file
+// so that a deck of them takes no room.
+inline bool WriteNearLimit(const QString& Path, int Number, int Width, int Height) {
+    constexpr qint64 Hole = 16 * 1024 * 1024 - 64 * 1024;
+    static const uLong Crc = [] {
+        uLong Sum = crc32(0, reinterpret_cast<const Bytef*>("prVt"), 4);
+        const QByteArray Zeros(64 * 1024, 0);
+        for (qint64 Done = 0; Done < Hole; Done += Zeros.size()) {
+            Sum = crc32(Sum, reinterpret_cast<const Bytef*>(Zeros.constData()), uInt(Zeros.size()));
+        }
+        return Sum;
+    }();
+    const QByteArray Picture = Detail::PatternPng(Number, Width, Height);
+    QByteArray Head = Picture.left(8 + 25);
+    QDataStream Out(&Head, QIODevice::Append);
+    Out << quint32(Hole);
+    Out.writeRawData("prVt", 4);
+    QByteArray Tail;
+    QDataStream Rest(&Tail, QIODevice::WriteOnly);
+    Rest << quint32(Crc);
+    Tail += Picture.mid(8 + 25);
+    QFile File(Path);
+    return File.open(QIODevice::WriteOnly) && File.write(Head) == Head.size() &&
+           File.seek(Head.size() + Hole) && File.write(Tail) == Tail.size();
+}
+
 // Spoils one picture the ways a folder on disk can be spoilt.
-inline void DamagePicture(const TPictureFolder& Pictures, const QString& Name,
-                          const QString& Damage) {
-    const QString Path = Pictures.Path(Name);
-    const QString Elsewhere = Pictures.Path("elsewhere.png");
+// Name is a path below the folder Root.
+inline void DamagePicture(const QString& Root, const QString& Name, const QString& Damage) {
+    const QDir Folder(Root);
+    const QString Path = Folder.filePath(Name);
+    const QString Elsewhere = Folder.filePath("elsewhere.png");
     const int Number = QFileInfo(Path).baseName().section('@', 0, 0).toInt();
+    // A picture of its own has the size of the picture it stands for, or of its twin.
+    const int Twice = Name.contains("@2x") ? 2 : 1;
+    const int Width = Twice * CardWidth;
+    const int Height = Twice * CardHeight;
     if (Damage == "link to a picture") {
         QFile::copy(Path, Elsewhere);
     }
@@ -232,7 +314,7 @@ inline void DamagePicture(const TPictureFolder& Pictures, const QString& Name,
     } else if (Damage == "FIFO") {
         Done = ::mkfifo(QFile::encodeName(Path).constData(), 0600) == 0;
     } else if (Damage == "dangling link") {
-        Done = QFile::link(Pictures.Path("nowhere.png"), Path);
+        Done = QFile::link(Folder.filePath("nowhere.png"), Path);
     } else if (Damage == "too large to decode") {
         Done = Write(Detail::PngHeader(20000, 20000, false));
     } else if (Damage == "interlaced too large") {
@@ -241,6 +323,20 @@ inline void DamagePicture(const TPictureFolder& Pictures, const QString& Name,
         Done = Write(Detail::HugePicture(Number));
     } else if (Damage == "interlaced twin") {
         Done = Write(Detail::InterlacedTwin(Number));
+    } else if (Damage.startsWith("2 GiB ")) {
+        Done = Write(Detail::DeclaredChunk(Damage.mid(6).toLatin1()));
+    } else if (Damage == "zTXt bomb") {
+        Done = Write(Detail::PatternPng(Number, Width, Height, Detail::ZtxtBomb()));
+    } else if (Damage == "zTXt bomb, no data") {
+        Done = Write(Detail::PngHeader(CardWidth, CardHeight, false).left(8 + 25) +
+                     Detail::ZtxtBomb());
+    } else if (Damage == "tall interlaced") {
+        Done = Write(Detail::TallInterlaced());
+    } else if (Damage == "many tiny chunks") {
+        Done = Write(Detail::PatternPng(Number, Width, Height,
+                                        Detail::PngChunk("prVt", {}).repeated(65536)));
+    } else if (Damage == "near the size limit") {
+        Done = WriteNearLimit(Path, Number, Width, Height);
     } else if (Damage == "procfs link") {
         // A regular file that says it holds 0 bytes and reads without end.
         Done = QFile::link("/proc/self/pagemap", Path);
@@ -255,6 +351,11 @@ inline void DamagePicture(const TPictureFolder& Pictures, const QString& Name,
     if (!Done) {
         qFatal("could not damage %s (%s)", qPrintable(Path), qPrintable(Damage));
     }
+}
+
+inline void DamagePicture(const TPictureFolder& Pictures, const QString& Name,
+                          const QString& Damage) {
+    DamagePicture(Pictures.Path("."), Name, Damage);
 }
 
 struct TSeenBox {

@@ -679,25 +679,29 @@ void TestRound::pictureFailureComesBeforeGameOver() {
 }
 
 // Run at scale 1 and again at scale 2 (test_round_2x), where every card is read with its
-// twin. Each click ends within a few seconds, though a procfs file reads without end and a
-// 5792 x 5792 picture takes 0.4 s to decode whole, and three rounds of such pictures stay
-// under 640 MiB, though each is 128 MiB decoded whole.
+// twin. Each click ends within a few seconds and the process stays under 256 MiB, though a
+// procfs file reads without end, a 5792 x 5792 picture is 128 MiB decoded whole, and a
+// chunk may declare 2 GiB or inflate to 8 MB.
 void TestRound::hostilePictures_data() {
     QTest::addColumn<QString>("damage");
-    QTest::addColumn<QString>("files");   // back, face (hand 0's first card), twins, all
+    QTest::addColumn<QString>("files");   // back, face (hand 0's first), faces, twins, all
     QTest::addColumn<QString>("message"); // the box's first line, %1 the file; empty: none
     const QString Load = "Unable to load picture \"%1\": ";
     const QString Large = Load + "The file is too large (more than 16777216 bytes)";
+    const QString Bad = Load + "Unable to read image data";
     const QString Interlaced =
         Load + "The picture is too large to decode (2048 x 2048 pixels, interlaced)";
+    const QString Tall =
+        Load + "The picture is too large to decode (1 x 1048576 pixels, interlaced)";
     const struct {
         const char* Row;
         const char* Damage;
         const char* Files;
         QString Message;
     } Rows[] = {
-        {"procfs link as the back", "procfs link", "back", Large},
-        {"procfs link as a face", "procfs link", "face", Large},
+        // Its first bytes are no PNG signature.
+        {"procfs link as the back", "procfs link", "back", Bad},
+        {"procfs link as a face", "procfs link", "face", Bad},
         {"procfs link as every twin", "procfs link", "twins", ""},
         {"a byte over the size limit", "over the size limit", "face", Large},
         {"huge declared size, every picture", "huge", "all", ""},
@@ -705,6 +709,27 @@ void TestRound::hostilePictures_data() {
         {"beyond the size limit, every twin", "too large to decode", "twins", ""},
         {"not a PNG, every twin", "not a PNG", "twins", ""},
         {"interlaced, every twin", "interlaced twin", "twins", ""},
+        // Chunks the game never uses, declaring more than the file holds or inflating to
+        // far more: skipped unread.
+        {"2 GiB tEXt as the back", "2 GiB tEXt", "back", Bad},
+        {"2 GiB tEXt, every face", "2 GiB tEXt", "faces", Bad},
+        {"2 GiB tEXt, every twin", "2 GiB tEXt", "twins", ""},
+        {"2 GiB zTXt, every face", "2 GiB zTXt", "faces", Bad},
+        {"2 GiB iTXt, every twin", "2 GiB iTXt", "twins", ""},
+        {"2 GiB sCAL as the back", "2 GiB sCAL", "back", Bad},
+        {"2 GiB pCAL, every face", "2 GiB pCAL", "faces", Bad},
+        {"2 GiB sPLT, every twin", "2 GiB sPLT", "twins", ""},
+        {"zTXt bomb as the back", "zTXt bomb", "back", ""},
+        {"zTXt bomb, every face", "zTXt bomb", "faces", ""},
+        {"zTXt bomb, every twin", "zTXt bomb", "twins", ""},
+        {"zTXt bomb without data as the back", "zTXt bomb, no data", "back", Bad},
+        {"zTXt bomb without data, every face", "zTXt bomb, no data", "faces", Bad},
+        {"zTXt bomb without data, every twin", "zTXt bomb, no data", "twins", ""},
+        {"tall interlaced, every face", "tall interlaced", "faces", Tall},
+        {"tall interlaced, every twin", "tall interlaced", "twins", ""},
+        {"65536 empty chunks and a picture, every face", "many tiny chunks", "faces", Bad},
+        {"near the size limit, every picture", "near the size limit", "all", ""},
+        {"near the size limit, every twin", "near the size limit", "twins", ""},
     };
     for (const auto& Row : Rows) {
         QTest::newRow(Row.Row) << QString(Row.Damage) << QString(Row.Files) << Row.Message;
@@ -730,11 +755,15 @@ void TestRound::hostilePictures() {
     } else if (files == "face") {
         Damaged << 101;
     } else {
-        for (int Number = 101; Number <= 155; ++Number) {
+        for (int Number = 101; Number <= (files == "faces" ? 152 : 155); ++Number) {
             Damaged << Number;
         }
     }
     const bool Twins = files == "twins";
+    // The pictures of their card's size.
+    const QStringList TwinSized = {"interlaced twin", "zTXt bomb", "near the size limit"};
+    // Every face refused: Bet and Hit each report their first.
+    const bool Boxes = files == "faces" && !message.isEmpty();
     for (const int Number : Damaged) {
         const std::string File = Twins ? TwinFileName(Number) : PictureFileName(Number);
         DamagePicture(*Session.Pictures, "cmagedeck/" + QString::fromStdString(File), damage);
@@ -758,12 +787,12 @@ void TestRound::hostilePictures() {
                 const QPixmap Shown = W.imCards[h][c]->pixmap();
                 const bool Hit = Damaged.contains(Number);
                 const bool Refused = Hit && !message.isEmpty();
-                // A huge picture's twin has the wrong size; of the twins only the interlaced
-                // ones can be used.
-                const bool Sharp = Scale > 1 && (!Hit || damage == "interlaced twin");
+                // A picture of the card's size keeps its twin, a huge one's has the wrong
+                // size; of the spoilt twins only those of the twin's size can be used.
+                const bool Sharp = Scale > 1 && (!Hit || TwinSized.contains(damage));
                 const QString Kind = Refused         ? "nothing"
+                                     : Sharp         ? (Hit && Twins ? "pattern twin" : "twin")
                                      : Hit && !Twins ? "pattern"
-                                     : Sharp         ? (Hit ? "pattern twin" : "twin")
                                                      : "picture";
                 // The label shows its picture's top-left part, as much as fits.
                 const QImage Want = Expected(Number, Kind);
@@ -792,7 +821,7 @@ void TestRound::hostilePictures() {
     for (int Round = 0; Round < Rounds; ++Round) {
         const qint64 Deal = Step();
         QVERIFY2(Deal < 5000, qPrintable(QString("Deal took %1 ms").arg(Deal)));
-        if (files == "back") {
+        if (files == "back" && !message.isEmpty()) {
             // The deal stops at the first picture and charges nothing.
             QCOMPARE(Closer.Seen.size(), 1);
             QCOMPARE(Closer.Seen[0].Title, QString("Vantrel"));
@@ -801,7 +830,7 @@ void TestRound::hostilePictures() {
             QVERIFY(W.imCard00->pixmap().isNull());
             QCOMPARE(W.btAction->text(), QString("Deal"));
             QCOMPARE(W.edBalance->text(), QString("100"));
-            return;
+            break;
         }
         QCOMPARE(Closer.Seen.size(), 0);
         QString Fault = Slots();
@@ -811,30 +840,34 @@ void TestRound::hostilePictures() {
         QCOMPARE(W.btAction->text(), QString("Hit"));
         Fault = Slots();
         QVERIFY2(Fault.isEmpty(), qPrintable("after Bet, " + Fault));
-        if (files == "face") {
+        if (files == "face" || Boxes) {
             QCOMPARE(Closer.Seen.size(), 1);
             QCOMPARE(Closer.Seen[0].Title, QString("Vantrel"));
             QCOMPARE(Closer.Seen[0].Text.section('\n', 0, 0), Box(101));
-            return;
         }
-        QCOMPARE(Closer.Seen.size(), 0);
+        if (files == "face") {
+            break;
+        }
+        QCOMPARE(Closer.Seen.size(), Boxes ? 1 : 0);
         const qint64 Hit = Step();
         QVERIFY2(Hit < 5000, qPrintable(QString("Hit took %1 ms").arg(Hit)));
         QCOMPARE(W.btAction->text(), QString("Deal"));
         Fault = Slots();
         QVERIFY2(Fault.isEmpty(), qPrintable("after Hit, " + Fault));
-        QCOMPARE(Closer.Seen.size(), 0);
-    }
-    if (damage == "huge") {
-        if (Sanitized) {
-            // The whole run peaks at some 680 MB there (55 MB plain): the sanitizer keeps up
-            // to 256 MB of freed blocks, such as the 16 MiB buffers of the procfs rows.
-            QSKIP("the sanitizer's quarantine and shadow take this process past 640 MiB; the "
-                  "bound is checked in the plain build");
+        QCOMPARE(Closer.Seen.size(), Boxes ? 2 : 0);
+        if (Boxes) {
+            // Nothing was marked: hand 0's first card is the first one drawn.
+            const THandCard& First = W.Hands[0][0];
+            QCOMPARE(Closer.Seen[1].Text.section('\n', 0, 0),
+                     Box(CardNumber(TCard{First.Suit, First.Value})));
         }
+    }
+    // The peak is the whole run's, of every row so far; it is some 60 MB. The sanitizer's
+    // quarantine and shadow take the process far beyond it.
+    if (!Sanitized) {
         rusage Usage{};
         getrusage(RUSAGE_SELF, &Usage);
-        QVERIFY2(Usage.ru_maxrss < 640 * 1024,
+        QVERIFY2(Usage.ru_maxrss < 256 * 1024,
                  qPrintable(QString("peak %1 KiB").arg(Usage.ru_maxrss)));
     }
 }

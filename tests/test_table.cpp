@@ -10,6 +10,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QThread>
+
+#include <random>
 
 class TestTable : public QObject {
     Q_OBJECT
@@ -32,6 +35,7 @@ private slots:
     void cardImageName_data();
     void cardImageName();
     void displayCardReadsTheFileAfresh();
+    void picturesReadOnceUntilTheyChange();
     void cardClickOnlyAtHit();
     void clickOnFrameKeepsMark();
     void missingPicturesAreReported_data();
@@ -430,6 +434,83 @@ void TestTable::displayCardReadsTheFileAfresh() {
     QVERIFY(Other.save(Pictures.Path("cmagedeck/152.png"), "PNG"));
     DisplayCard(2, 4, W.Hands, W.imCards);
     QCOMPARE(Shown(W.imCards[2][4]), 7);
+}
+
+namespace {
+
+// All the bytes this process has read so far.
+qint64 BytesRead() {
+    QFile Io("/proc/self/io");
+    if (!Io.open(QIODevice::ReadOnly)) {
+        qFatal("no /proc/self/io");
+    }
+    const QByteArray Text = Io.readAll();
+    const qsizetype At = Text.indexOf("rchar: ");
+    return Text.mid(At + 7, Text.indexOf('\n', At) - At - 7).toLongLong();
+}
+
+} // namespace
+
+void TestTable::picturesReadOnceUntilTheyChange() {
+    TPictureFolder Pictures;
+    TfPoker& W = *Window;
+    // A picture whose rows on view take 1.5 MB of the file: noise, but for the pixel that
+    // tells the card.
+    QImage Noise(4096, 96, QImage::Format_RGB32);
+    std::mt19937 Random(7);
+    for (int y = 0; y < Noise.height(); ++y) {
+        for (int x = 0; x < Noise.width(); ++x) {
+            Noise.setPixel(x, y, Random() | 0xff000000);
+        }
+    }
+    Noise.setPixel(35, 48, qRgb(152, 40, 40));
+    QVERIFY(Noise.save(Pictures.Path("cmagedeck/152.png"), "PNG"));
+    DamagePicture(Pictures, "cmagedeck/151.png", "zTXt bomb, no data");
+    DamagePicture(Pictures, "cmagedeck/150.png", "near the size limit");
+    // Until a file's times have settled they cannot tell a later change apart.
+    QThread::msleep(2100);
+    const QString Bad = "Unable to load picture \"cmagedeck/151.png\": Unable to read image data";
+    // What one show of the card in slot 0 of hand 0 reads, and the failure it reports.
+    const auto Show = [&](int Value, int& Number, QString& Failure) {
+        W.Hands[0][0] = THandCard{3, Value, true};
+        const qint64 Before = BytesRead();
+        try {
+            DisplayCard(0, 0, W.Hands, W.imCards);
+            Failure.clear();
+        } catch (const std::runtime_error& Error) {
+            Failure = QString::fromUtf8(Error.what());
+        }
+        Number = Shown(W.imCard00);
+        return BytesRead() - Before;
+    };
+    int Number = 0;
+    QString Failure;
+    // The rows on view are read once, then nothing.
+    QVERIFY(Show(13, Number, Failure) > 1000 * 1000);
+    QCOMPARE(Number, 152);
+    QVERIFY(Show(13, Number, Failure) < 64 * 1024);
+    QCOMPARE(Number, 152);
+    QVERIFY(Failure.isEmpty());
+    // A failure, the same.
+    QVERIFY(Show(12, Number, Failure) > 2 * 1000 * 1000);
+    QCOMPARE(Failure, Bad);
+    QVERIFY(Show(12, Number, Failure) < 64 * 1024);
+    QCOMPARE(Failure, Bad);
+    QCOMPARE(Number, 0);
+    // A chunk the picture does not need is passed over unread.
+    QVERIFY(Show(11, Number, Failure) < 1024 * 1024);
+    QCOMPARE(Number, 150);
+    // Written anew, in place or replaced, each shows its new content at its next show.
+    QImage Other(71, 96, QImage::Format_RGB32);
+    Other.fill(QColor(7, 40, 40));
+    QVERIFY(Other.save(Pictures.Path("cmagedeck/151.png"), "PNG"));
+    Show(12, Number, Failure);
+    QCOMPARE(Number, 7);
+    QVERIFY(Failure.isEmpty());
+    QVERIFY(QFile::remove(Pictures.Path("cmagedeck/152.png")));
+    QVERIFY(QFile::copy(Pictures.Path("cmagedeck/101.png"), Pictures.Path("cmagedeck/152.png")));
+    Show(13, Number, Failure);
+    QCOMPARE(Number, 101);
 }
 
 void TestTable::cardClickOnlyAtHit() {
