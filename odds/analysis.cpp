@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
+#include <new>
 #include <numeric>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +35,44 @@ constexpr std::array<uint8_t, 32> HighBit = [] {
     return High;
 }();
 
+// The draws of a hold by the cards it keeps, with one pack and with two, and what each is
+// multiplied by to make the common count of the whole game, the least common multiple of all.
+struct TDraws {
+    std::array<int64_t, 6> Count;
+    std::array<int64_t, 6> Weight;
+};
+constexpr std::array<TDraws, 2> DrawsOf = [] {
+    constexpr auto C = ChooseTable<int64_t, CardsLeft(2) + 1>();
+    std::array<TDraws, 2> Of{};
+    for (size_t p = 0; p < 2; ++p) {
+        const auto Left = static_cast<size_t>(CardsLeft(static_cast<int32_t>(p) + 1));
+        int64_t Common = 1;
+        for (size_t Held = 0; Held <= 5; ++Held) {
+            Of[p].Count[Held] = C[Left][5 - Held];
+            Common = std::lcm(Common, Of[p].Count[Held]);
+        }
+        for (size_t Held = 0; Held <= 5; ++Held) {
+            Of[p].Weight[Held] = Common / Of[p].Count[Held];
+        }
+    }
+    return Of;
+}();
+// A hold's pay sum is at most MostPay a draw: weighted, it leaves the five low bits free.
+static_assert(std::all_of(DrawsOf.begin(), DrawsOf.end(), [](const TDraws& Draws) {
+    return MostPay * Draws.Count[0] * Draws.Weight[0] < int64_t{1} << 58;
+}));
+
+// One step of the inclusion and exclusion: each entry less the one that also holds Bit. Unrolled,
+// with no branch left, as the game does it for every deal.
+template <size_t Bit> void LessSupersets(std::array<int64_t, 32>& Sums) {
+#pragma GCC unroll 32
+    for (size_t m = 0; m < 32; ++m) {
+        if ((m & Bit) == 0) {
+            Sums[m] -= Sums[m | Bit];
+        }
+    }
+}
+
 // A multiset t0 <= t1 <= ... of card types maps one to one to the set {t_i + i}, which the
 // combinatorial number system numbers densely: C(52 + k - 1, k) slots for size k.
 uint32_t Slot(int32_t Type, size_t Position) {
@@ -42,39 +83,75 @@ size_t SlotCount(size_t Size) {
     return IndexChoose[51 + Size][Size];
 }
 
-// The multisets of one size are split into items by their first two types, for the threads.
+// The multisets of one size are split into items by their last two types, for the threads.
 size_t MultisetItems(size_t Size) {
     return Size == 0 ? 1 : Size == 1 ? 52 : 52 * 52;
 }
 
 // Visits every ascending multiset of Size card types with at most Packs copies of a type that
-// starts as Item says.
+// ends as Item says, in the order of their slots: each item's slots are one run, so a thread
+// writes its own stretch of a table and reads its neighbours' in step. The items with the
+// most multisets come first, so that none is left to the end.
 template <typename TVisit>
 void ForEachMultiset(size_t Size, int32_t Packs, size_t Item, TVisit&& Visit) {
     TDeal Types{};
     const size_t Fixed = std::min<size_t>(Size, 2);
+    const size_t Last = MultisetItems(Size) - 1 - Item;
     if (Fixed == 1) {
-        Types[0] = static_cast<int32_t>(Item);
+        Types[0] = static_cast<int32_t>(Last);
     } else if (Fixed == 2) {
-        Types[0] = static_cast<int32_t>(Item / 52);
-        Types[1] = static_cast<int32_t>(Item % 52);
-        if (Types[1] < Types[0] + (Packs == 1 ? 1 : 0)) {
+        Types[Size - 1] = static_cast<int32_t>(Last / 52);
+        Types[Size - 2] = static_cast<int32_t>(Last % 52);
+        if (Types[Size - 2] > Types[Size - 1] - (Packs == 1 ? 1 : 0)) {
             return;
         }
     }
+    // Position is filled below the ones above it, the lowest changing fastest.
     const auto Fill = [&](auto& Self, size_t Position) -> void {
-        if (Position == Size) {
+        if (Position == 0) {
             Visit(Types);
             return;
         }
+        --Position;
         const bool Full =
-            Packs == 1 || (Position >= 2 && Types[Position - 1] == Types[Position - 2]);
-        for (int32_t t = Types[Position - 1] + (Full ? 1 : 0); t < 52; ++t) {
+            Packs == 1 || (Position + 2 < Size && Types[Position + 1] == Types[Position + 2]);
+        const int32_t Top = Types[Position + 1] - (Full ? 1 : 0);
+        for (int32_t t = 0; t <= Top; ++t) {
             Types[Position] = t;
-            Self(Self, Position + 1);
+            Self(Self, Position);
         }
     };
-    Fill(Fill, Fixed);
+    Fill(Fill, Size - Fixed);
+}
+
+// Zeroed room for Count of T, not written (see TOddsTable::TZeroed).
+template <typename T> T* Zeroed(size_t Count) {
+    void* Block = std::calloc(Count, sizeof(T));
+    if (Block == nullptr) {
+        throw std::bad_alloc();
+    }
+    return static_cast<T*>(Block);
+}
+
+// Writes once to every page of the blocks, each thread in a 2 MiB stretch of its own: the page
+// faults in one such stretch take one lock, so threads kept apart take theirs side by side.
+void TouchApart(const std::vector<std::pair<void*, size_t>>& Blocks, int32_t Threads) {
+    constexpr uintptr_t Stretch = uintptr_t{2} << 20;
+    std::vector<std::pair<uintptr_t, uintptr_t>> Stretches;
+    for (const auto& [Block, Bytes] : Blocks) {
+        const auto Begin = reinterpret_cast<uintptr_t>(Block);
+        const uintptr_t End = Begin + Bytes;
+        for (uintptr_t From = Begin; From < End; From = (From | (Stretch - 1)) + 1) {
+            Stretches.emplace_back(From, std::min(End, (From | (Stretch - 1)) + 1));
+        }
+    }
+    const auto Page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    ParallelFor(Stretches.size(), Threads, [&](size_t, size_t Item) {
+        const auto [From, To] = Stretches[Item];
+        for (uintptr_t At = From; At < To; At = (At | (Page - 1)) + 1) {
+            *reinterpret_cast<volatile char*>(At) = 0; // it holds zero already
+        }
+    });
 }
 
 // The suit that every held card has: -1 when none is held, -2 when they are mixed, so that
@@ -430,9 +507,13 @@ TOddsTable::TOddsTable(int32_t Packs, TRules Rules, int32_t Threads, const TPayT
     : FPacks(Packs), FThreads(std::max(Threads, 1)), FLookup(Rules), FPays(Pays),
       FClasses(DealClasses(Packs)) {
     for (size_t k = 0; k < 5; ++k) {
-        FContaining[k].assign(SlotCount(k), TEntry{});
-        FPaySum[k].assign(SlotCount(k), 0);
+        FContaining[k].reset(Zeroed<TEntry>(SlotCount(k)));
+        FPaySum[k].reset(Zeroed<int64_t>(SlotCount(k)));
     }
+    TouchApart({{FContaining[4].get(), SlotCount(4) * sizeof(TEntry)},
+                {FPaySum[4].get(), SlotCount(4) * sizeof(int64_t)},
+                {FContaining[3].get(), SlotCount(3) * sizeof(TEntry)}},
+               FThreads);
     AddFifthCards();
     for (size_t k = 4; k > 0; --k) {
         SumDown(k);
@@ -440,11 +521,12 @@ TOddsTable::TOddsTable(int32_t Packs, TRules Rules, int32_t Threads, const TPayT
 }
 
 void TOddsTable::SumPays(size_t Size, uint32_t Slot) {
-    int64_t& Pays = FPaySum[Size][Slot];
     const TEntry& Entry = FContaining[Size][Slot];
+    int64_t Pays = 0;
     for (size_t c = 0; c < CategoryCount; ++c) {
         Pays += int64_t{Entry[c]} * FPays[c];
     }
+    FPaySum[Size][Slot] = Pays; // written, not added to: a read first would fault twice
 }
 
 void TOddsTable::AddFifthCards() {
@@ -487,7 +569,8 @@ void TOddsTable::AddFifthCards() {
             }
             const int32_t Suit = Part[0] % 4;
             const bool OneSuit = Part[1] % 4 == Suit && Part[2] % 4 == Suit && Part[3] % 4 == Suit;
-            TEntry& Entry = FContaining[4][Self];
+            // Made here and stored whole: the table's first touch of it is a write.
+            TEntry Entry{};
             const auto& Row = FiveWith[static_cast<size_t>(FourIndex)];
             for (size_t r = 0; r < 13; ++r) {
                 const auto All = static_cast<uint32_t>(4 * FPacks - OfRank[r]);
@@ -496,6 +579,7 @@ void TOddsTable::AddFifthCards() {
                 Entry[Row[r][1]] += SameSuit;
                 Entry[Row[r][0]] += All - SameSuit;
             }
+            FContaining[4][Self] = Entry;
             SumPays(4, Self);
         });
     });
@@ -547,6 +631,7 @@ void TOddsTable::SumDown(size_t Size) {
 
 std::array<uint32_t, 32> TOddsTable::Slots(const TDeal& SortedDeal) const {
     std::array<uint32_t, 32> Index{};
+#pragma GCC unroll 32
     for (uint32_t m = 1; m < 32; ++m) {
         const uint32_t High = HighBit[m];
         const uint32_t Rest = m ^ (1u << High);
@@ -587,50 +672,46 @@ THold TOddsTable::BestHold(const TDeal& SortedDeal) const {
     const int32_t Category = DealCategory(SortedDeal);
     // The same inclusion and exclusion as HoldsFromSubsets, on the pay sums alone.
     std::array<int64_t, 32> Pays{};
+#pragma GCC unroll 32
     for (uint32_t m = 0; m < 31; ++m) {
         Pays[m] = FPaySum[MaskBits[m]][Index[m]];
     }
     Pays[31] = FPays[static_cast<size_t>(Category)];
-    for (uint32_t Bit = 1; Bit < 32; Bit <<= 1) {
-        for (uint32_t m = 0; m < 32; ++m) {
-            if ((m & Bit) == 0) {
-                Pays[m] -= Pays[m | Bit];
-            }
-        }
-    }
-    const int64_t Left = CardsLeft(FPacks);
-    std::array<int64_t, 6> Draws{};
-    for (size_t Held = 0; Held <= 5; ++Held) {
-        Draws[Held] = Choose(Left, 5 - static_cast<int64_t>(Held));
+    LessSupersets<1>(Pays);
+    LessSupersets<2>(Pays);
+    LessSupersets<4>(Pays);
+    LessSupersets<8>(Pays);
+    LessSupersets<16>(Pays);
+    // Each pay sum weighted to the common count of draws, a whole multiple of every hold's:
+    // the order of the expected pays with no division and no 128-bit product. The mask goes
+    // below it, upside down, so that one maximum also takes the lower mask on a tie.
+    const TDraws& Draws = DrawsOf[static_cast<size_t>(FPacks - 1)];
+    uint64_t Top = 0;
+#pragma GCC unroll 32
+    for (uint32_t m = 0; m < 32; ++m) {
+        const auto Weighted = static_cast<uint64_t>(Pays[m] * Draws.Weight[MaskBits[m]]);
+        Top = std::max(Top, Weighted << 5 | (31 - m));
     }
     THold Best;
-    Best.Draws = 1;
-    Best.PaySum = -1;
-    for (uint32_t m = 0; m < 32; ++m) {
-        const int64_t DrawCount = Draws[MaskBits[m]];
-        if (TInt128(Pays[m]) * Best.Draws > TInt128(Best.PaySum) * DrawCount) {
-            Best.Mask = m;
-            Best.PaySum = Pays[m];
-            Best.Draws = DrawCount;
-        }
-    }
-    // The final categories of that hold alone: over the supersets of its mask.
+    Best.Mask = 31 - static_cast<uint32_t>(Top & 31);
+    Best.PaySum = Pays[Best.Mask];
+    Best.Draws = Draws.Count[MaskBits[Best.Mask]];
+    // The final categories of that hold alone: over the supersets of its mask. The sum is a
+    // count of draws, well inside 32 bits, so it is exact even where a partial sum wraps.
     const uint32_t Free = 31u ^ Best.Mask;
-    for (uint32_t Extra = Free;; Extra = (Extra - 1) & Free) {
+    std::array<uint32_t, CategoryCount> Finals{};
+    Finals[static_cast<size_t>(Category)] = MaskBits[Free] % 2 == 0 ? 1 : ~0u; // the deal itself
+    for (uint32_t Extra = Free; Extra != 0;) {
+        Extra = (Extra - 1) & Free;
         const uint32_t m = Best.Mask | Extra;
-        const int64_t Sign = MaskBits[Extra] % 2 == 0 ? 1 : -1;
-        if (m == 31) {
-            Best.Finals[static_cast<size_t>(Category)] += Sign;
-        } else {
-            const TEntry& Entry = FContaining[MaskBits[m]][Index[m]];
-            for (size_t c = 0; c < CategoryCount; ++c) {
-                Best.Finals[c] += Sign * int64_t{Entry[c]};
-            }
-        }
-        if (Extra == 0) {
-            break;
+        const uint32_t Negate = MaskBits[Extra] % 2 == 0 ? 0 : ~0u;
+        const TEntry& Entry = FContaining[MaskBits[m]][Index[m]];
+#pragma GCC unroll 16
+        for (size_t c = 0; c < CategoryCount; ++c) {
+            Finals[c] += (Entry[c] ^ Negate) - Negate;
         }
     }
+    std::copy(Finals.begin(), Finals.end(), Best.Finals.begin());
     return Best;
 }
 

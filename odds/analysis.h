@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using TCounts = std::array<int64_t, CategoryCount>;
@@ -114,9 +116,16 @@ private:
     int32_t FThreads;
     TCategoryLookup FLookup;
     TPayTable FPays;
+    // calloc takes a large block straight from the system and writes nothing to it, so the
+    // pages are first touched by the threads that fill them, not all by one that clears them.
+    struct TFree {
+        void operator()(void* Block) const { std::free(Block); }
+    };
+    template <typename T> using TZeroed = std::unique_ptr<T[], TFree>;
+
     // Made before any thread starts: threads that take what memory is left then only leave
     // the work to fewer of them.
     std::vector<TDealClass> FClasses;
-    std::array<std::vector<TEntry>, 5> FContaining; // by the size of the contained multiset
-    std::array<std::vector<int64_t>, 5> FPaySum;    // the pays of those hands added up
+    std::array<TZeroed<TEntry>, 5> FContaining; // by the size of the contained multiset
+    std::array<TZeroed<int64_t>, 5> FPaySum;    // the pays of those hands added up
 };
