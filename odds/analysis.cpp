@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 #include <numeric>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -308,6 +309,108 @@ TSplitCounts CountsBySplit(const std::vector<int32_t>& Held, const TPool& Rest, 
     return Counts;
 }
 
+// A suit's share of a deal: its ranks, ascending, at most Packs copies of each. Keys order
+// them by size, then by which ranks they hold (middle bits) and which twice (low bits).
+struct TPattern {
+    uint32_t Key;
+    size_t Size;
+    std::array<int32_t, 5> Ranks;
+};
+// The patterns by size, each size in the order made.
+using TPatterns = std::array<std::vector<TPattern>, 6>;
+
+TPatterns SuitPatterns(int32_t Packs) {
+    TPatterns Patterns;
+    TPattern Pattern{};
+    const auto Fill = [&](auto& Self, int32_t From) -> void {
+        Pattern.Key = static_cast<uint32_t>(Pattern.Size) << 26;
+        for (size_t i = 0; i < Pattern.Size; ++i) {
+            const bool Again = i > 0 && Pattern.Ranks[i] == Pattern.Ranks[i - 1];
+            Pattern.Key |= 1u << (Again ? Pattern.Ranks[i] : 13 + Pattern.Ranks[i]);
+        }
+        Patterns[Pattern.Size].push_back(Pattern);
+        if (Pattern.Size == 5) {
+            return;
+        }
+        for (int32_t r = From; r < 13; ++r) {
+            const size_t n = Pattern.Size;
+            if (n >= 2 && Pattern.Ranks[n - 1] == r && Pattern.Ranks[n - 2] == r) {
+                continue;
+            }
+            Pattern.Ranks[n] = r;
+            ++Pattern.Size;
+            Self(Self, Packs == 1 ? r + 1 : r);
+            --Pattern.Size;
+        }
+    };
+    Fill(Fill, 0);
+    return Patterns;
+}
+
+size_t PatternCount(const TPatterns& Patterns) {
+    size_t Count = 0;
+    for (const auto& OfSize : Patterns) {
+        Count += OfSize.size();
+    }
+    return Count;
+}
+
+// Calls Visit(Class) for one deal of every class whose suit 0 has the First-th pattern, the
+// largest ones first, in a fixed order. That deal is the one whose suits' keys descend from
+// suit 0 to suit 3.
+template <typename TVisit>
+void ForEachClass(const TPatterns& Patterns, int32_t Packs, size_t First, TVisit&& Visit) {
+    std::array<const TPattern*, 4> Chosen{};
+    for (size_t n = 6; n-- > 0;) {
+        if (First < Patterns[n].size()) {
+            Chosen[0] = &Patterns[n][First];
+            break;
+        }
+        First -= Patterns[n].size();
+    }
+    const auto Add = [&] {
+        TDealClass Class{};
+        size_t Count = 0;
+        int64_t Physical = 1;
+        int64_t Fixing = 1; // renamings that fix the deal: they permute suits of equal keys
+        int64_t Equal = 1;
+        for (size_t s = 0; s < 4; ++s) {
+            const TPattern& Own = *Chosen[s];
+            for (size_t i = 0; i < Own.Size; ++i) {
+                Class.Deal[Count++] = Own.Ranks[i] * 4 + static_cast<int32_t>(s);
+                const bool Twice = (i > 0 && Own.Ranks[i] == Own.Ranks[i - 1]) ||
+                                   (i + 1 < Own.Size && Own.Ranks[i] == Own.Ranks[i + 1]);
+                Physical *= Twice ? 1 : Packs; // C(Packs, copies dealt)
+            }
+            Equal = s > 0 && Chosen[s]->Key == Chosen[s - 1]->Key ? Equal + 1 : 1;
+            Fixing *= Equal;
+        }
+        std::sort(Class.Deal.begin(), Class.Deal.end());
+        Class.Weight = 24 / Fixing * Physical;
+        Visit(std::as_const(Class));
+    };
+    const auto Pick = [&](auto& Self, size_t Suit, int32_t Left) -> void {
+        if (Suit == 4) {
+            if (Left == 0) {
+                Add();
+            }
+            return;
+        }
+        const auto Most = static_cast<int32_t>(Chosen[Suit - 1]->Size);
+        // No suit after this one holds more than it: fewer cards could not make up the deal.
+        const auto Later = static_cast<int32_t>(4 - Suit);
+        for (int32_t n = std::min(Left, Most); n * Later >= Left; --n) {
+            for (const TPattern& Pattern : Patterns[static_cast<size_t>(n)]) {
+                if (Pattern.Key <= Chosen[Suit - 1]->Key) {
+                    Chosen[Suit] = &Pattern;
+                    Self(Self, Suit + 1, Left - n);
+                }
+            }
+        }
+    };
+    Pick(Pick, 1, 5 - static_cast<int32_t>(Chosen[0]->Size));
+}
+
 } // namespace
 
 int64_t Choose(int64_t N, int64_t K) {
@@ -419,93 +522,25 @@ TCounts Census(int32_t Packs, TRules Rules) {
 }
 
 std::vector<TDealClass> DealClasses(int32_t Packs) {
-    // A suit's share of a deal: its ranks, at most Packs copies of each. Keys order them by
-    // size, then by which ranks they hold (middle bits) and which twice (low bits).
-    struct TPattern {
-        uint32_t Key;
-        std::vector<int32_t> Ranks;
-    };
-    std::array<std::vector<TPattern>, 6> Patterns;
-    std::vector<int32_t> Ranks;
-    const auto Fill = [&](auto& Self, int32_t From) -> void {
-        uint32_t Key = static_cast<uint32_t>(Ranks.size()) << 26;
-        for (size_t i = 0; i < Ranks.size(); ++i) {
-            const bool Again = i > 0 && Ranks[i] == Ranks[i - 1];
-            Key |= 1u << (Again ? Ranks[i] : 13 + Ranks[i]);
-        }
-        Patterns[Ranks.size()].push_back({Key, Ranks});
-        if (Ranks.size() == 5) {
-            return;
-        }
-        for (int32_t r = From; r < 13; ++r) {
-            const size_t n = Ranks.size();
-            if (n >= 2 && Ranks[n - 1] == r && Ranks[n - 2] == r) {
-                continue;
-            }
-            Ranks.push_back(r);
-            Self(Self, Packs == 1 ? r + 1 : r);
-            Ranks.pop_back();
-        }
-    };
-    Fill(Fill, 0);
-
-    // One deal per class: the one whose suits' keys descend from suit 0 to suit 3.
-    std::vector<TDealClass> Classes;
-    std::array<const TPattern*, 4> Chosen{};
-    const auto Add = [&] {
-        TDealClass Class{};
-        size_t Count = 0;
-        int64_t Physical = 1;
-        int64_t Fixing = 1; // renamings that fix the deal: they permute suits of equal keys
-        int64_t Equal = 1;
-        for (size_t s = 0; s < 4; ++s) {
-            const auto& Own = Chosen[s]->Ranks;
-            for (size_t i = 0; i < Own.size(); ++i) {
-                Class.Deal[Count++] = Own[i] * 4 + static_cast<int32_t>(s);
-                const bool Twice =
-                    (i > 0 && Own[i] == Own[i - 1]) || (i + 1 < Own.size() && Own[i] == Own[i + 1]);
-                Physical *= Twice ? 1 : Packs; // C(Packs, copies dealt)
-            }
-            Equal = s > 0 && Chosen[s]->Key == Chosen[s - 1]->Key ? Equal + 1 : 1;
-            Fixing *= Equal;
-        }
-        std::sort(Class.Deal.begin(), Class.Deal.end());
-        Class.Weight = 24 / Fixing * Physical;
-        Classes.push_back(Class);
-    };
+    const TPatterns Patterns = SuitPatterns(Packs);
+    const size_t Firsts = PatternCount(Patterns);
     // Counted first and then made at that size: growing the list would at times take three
-    // times its room, the most memory of the whole game.
-    bool Counting = true;
+    // times its room.
     size_t Found = 0;
-    const auto Pick = [&](auto& Self, size_t Suit, int32_t Left) -> void {
-        if (Suit == 4) {
-            if (Left == 0 && Counting) {
-                ++Found;
-            } else if (Left == 0) {
-                Add();
-            }
-            return;
-        }
-        const int32_t Most = Suit == 0 ? 5 : static_cast<int32_t>(Chosen[Suit - 1]->Ranks.size());
-        for (int32_t n = std::min(Left, Most); n >= 0; --n) {
-            for (const TPattern& Pattern : Patterns[static_cast<size_t>(n)]) {
-                if (Suit == 0 || Pattern.Key <= Chosen[Suit - 1]->Key) {
-                    Chosen[Suit] = &Pattern;
-                    Self(Self, Suit + 1, Left - n);
-                }
-            }
-        }
-    };
-    Pick(Pick, 0, 5);
+    for (size_t First = 0; First < Firsts; ++First) {
+        ForEachClass(Patterns, Packs, First, [&](const TDealClass&) { ++Found; });
+    }
+    std::vector<TDealClass> Classes;
     Classes.reserve(Found);
-    Counting = false;
-    Pick(Pick, 0, 5);
+    for (size_t First = 0; First < Firsts; ++First) {
+        ForEachClass(Patterns, Packs, First,
+                     [&](const TDealClass& Class) { Classes.push_back(Class); });
+    }
     return Classes;
 }
 
 TOddsTable::TOddsTable(int32_t Packs, TRules Rules, int32_t Threads, const TPayTable& Pays)
-    : FPacks(Packs), FThreads(std::max(Threads, 1)), FLookup(Rules), FPays(Pays),
-      FClasses(DealClasses(Packs)) {
+    : FPacks(Packs), FThreads(std::max(Threads, 1)), FLookup(Rules), FPays(Pays) {
     for (size_t k = 0; k < 5; ++k) {
         FContaining[k].reset(Zeroed<TEntry>(SlotCount(k)));
         FPaySum[k].reset(Zeroed<int64_t>(SlotCount(k)));
@@ -530,10 +565,17 @@ void TOddsTable::SumPays(size_t Size, uint32_t Slot) {
 }
 
 void TOddsTable::AddFifthCards() {
-    // The categories of four sorted ranks and a fifth, plain and suited, by the four's rank
-    // index and the fifth rank: the five-rank index is then found once per four cards.
+    // By the four sorted ranks' index: the categories of them and a fifth of each rank, plain
+    // and suited, and the fifth cards by category were none of them of the four's ranks, the
+    // four of mixed suits (0) or of one (1). Then each of the four's own cards is one fewer
+    // of its rank to draw, and of its type when they share a suit.
+    struct TFour {
+        std::array<std::array<uint8_t, 2>, 13> FiveWith;
+        std::array<TEntry, 2> Fifths;
+    };
     constexpr size_t FourRankMultisets = 1820; // C(16, 4)
-    std::vector<std::array<std::array<uint8_t, 2>, 13>> FiveWith(FourRankMultisets);
+    std::vector<TFour> Fours(FourRankMultisets);
+    const auto OfType = static_cast<uint32_t>(FPacks);
     TRanks Four{};
     for (Four[0] = 0; Four[0] < 13; ++Four[0]) {
         for (Four[1] = Four[0]; Four[1] < 13; ++Four[1]) {
@@ -543,41 +585,42 @@ void TOddsTable::AddFifthCards() {
                     for (size_t i = 0; i < 4; ++i) {
                         Index += TCategoryLookup::RankTerm(Four[i], i);
                     }
+                    TFour& Of = Fours[static_cast<size_t>(Index)];
                     for (int32_t r = 0; r < 13; ++r) {
                         TRanks Hand = Four;
                         Hand[4] = r;
-                        std::sort(Hand.begin(), Hand.end());
+                        for (size_t i = 4; i > 0 && Hand[i - 1] > Hand[i]; --i) {
+                            std::swap(Hand[i - 1], Hand[i]);
+                        }
+                        auto& Categories = Of.FiveWith[static_cast<size_t>(r)];
                         for (size_t f = 0; f < 2; ++f) {
-                            FiveWith[static_cast<size_t>(Index)][static_cast<size_t>(r)][f] =
+                            Categories[f] =
                                 static_cast<uint8_t>(FLookup.BySortedRanks(Hand, f == 1));
                         }
+                        Of.Fifths[0][Categories[0]] += 4 * OfType;
+                        Of.Fifths[1][Categories[0]] += 3 * OfType;
+                        Of.Fifths[1][Categories[1]] += OfType;
                     }
                 }
             }
         }
     }
-    // Four cards and one more: the fifth is counted by rank, and by whether it makes a flush.
     ParallelFor(MultisetItems(4), FThreads, [&](size_t, size_t Item) {
         ForEachMultiset(4, FPacks, Item, [&](const TDeal& Part) {
-            std::array<int32_t, 13> OfRank{};
             uint32_t Self = 0;
             int32_t FourIndex = 0;
             for (size_t i = 0; i < 4; ++i) {
-                ++OfRank[static_cast<size_t>(Part[i] / 4)];
                 Self += Slot(Part[i], i);
                 FourIndex += TCategoryLookup::RankTerm(Part[i] / 4, i);
             }
             const int32_t Suit = Part[0] % 4;
-            const bool OneSuit = Part[1] % 4 == Suit && Part[2] % 4 == Suit && Part[3] % 4 == Suit;
+            const size_t OneSuit =
+                Part[1] % 4 == Suit && Part[2] % 4 == Suit && Part[3] % 4 == Suit ? 1 : 0;
+            const TFour& Of = Fours[static_cast<size_t>(FourIndex)];
             // Made here and stored whole: the table's first touch of it is a write.
-            TEntry Entry{};
-            const auto& Row = FiveWith[static_cast<size_t>(FourIndex)];
-            for (size_t r = 0; r < 13; ++r) {
-                const auto All = static_cast<uint32_t>(4 * FPacks - OfRank[r]);
-                // Of one suit, the four hold every copy of the fifth's type they can.
-                const auto SameSuit = static_cast<uint32_t>(OneSuit ? FPacks - OfRank[r] : 0);
-                Entry[Row[r][1]] += SameSuit;
-                Entry[Row[r][0]] += All - SameSuit;
+            TEntry Entry = Of.Fifths[OneSuit];
+            for (size_t i = 0; i < 4; ++i) {
+                --Entry[Of.FiveWith[static_cast<size_t>(Part[i] / 4)][OneSuit]];
             }
             FContaining[4][Self] = Entry;
             SumPays(4, Self);
@@ -602,7 +645,8 @@ void TOddsTable::SumDown(size_t Size) {
             for (size_t i = Lower; i-- > 0;) {
                 After[i] = After[i + 1] + Slot(Part[i], i + 1);
             }
-            std::array<uint64_t, CategoryCount> Sum{};
+            // At most 5 times the hands of two packs: inside 32 bits.
+            std::array<uint32_t, CategoryCount> Sum{};
             size_t Position = 0;
             for (int32_t t = 0; t < 52; ++t) {
                 int32_t Copies = 0;
@@ -613,11 +657,12 @@ void TOddsTable::SumDown(size_t Size) {
                 if (Copies >= FPacks) {
                     continue;
                 }
-                const auto Ways = static_cast<uint64_t>(FPacks - Copies);
+                const auto Twice = static_cast<uint32_t>(FPacks - Copies - 1); // 1 or 2 ways
                 const TEntry& Source =
                     Upper[Before[Position] + Slot(t, Position) + After[Position]];
+#pragma GCC unroll 16
                 for (size_t c = 0; c < CategoryCount; ++c) {
-                    Sum[c] += Ways * Source[c];
+                    Sum[c] += Source[c] << Twice;
                 }
             }
             TEntry& Target = FContaining[Lower][Before[Lower]];
@@ -716,38 +761,40 @@ THold TOddsTable::BestHold(const TDeal& SortedDeal) const {
 }
 
 TGameResult TOddsTable::Game(const TProgress& Progress) const {
-    const auto& Classes = FClasses;
+    // The classes are made as they are played, by the threads: the list of them is not kept.
+    const TPatterns Patterns = SuitPatterns(FPacks);
+    const size_t Firsts = PatternCount(Patterns);
     TGameResult Result;
     Result.Deals = Choose(52 * FPacks, 5);
-    Result.Classes = static_cast<int64_t>(Classes.size());
     Result.Scale = 1;
     for (int32_t Drawn = 0; Drawn <= 5; ++Drawn) {
         Result.Scale = std::lcm(Result.Scale, Choose(CardsLeft(FPacks), Drawn));
     }
-    // Each chunk's sums are added under a lock: a list of sums by thread would be one more
+    // Each item's sums are added under a lock: a list of sums by thread would be one more
     // allocation after the threads have started, when they may have taken what memory is left.
     std::mutex SumsLock;
-    const auto Total = static_cast<uint64_t>(Classes.size());
+    const auto Total = static_cast<uint64_t>(Firsts);
     std::atomic<uint64_t> Done{0};
-    const size_t Chunk = 512;
-    ParallelFor((Classes.size() + Chunk - 1) / Chunk, FThreads, [&](size_t Thread, size_t Item) {
+    ParallelFor(Firsts, FThreads, [&](size_t Thread, size_t Item) {
         std::array<TUInt128, CategoryCount> Sum{};
-        const size_t End = std::min(Classes.size(), (Item + 1) * Chunk);
-        for (size_t i = Item * Chunk; i < End; ++i) {
-            const TDealClass& Class = Classes[i];
+        int64_t Classes = 0;
+        // The first patterns with the fewest cards have the most classes: they go first.
+        ForEachClass(Patterns, FPacks, Firsts - 1 - Item, [&](const TDealClass& Class) {
             const THold Best = BestHold(Class.Deal);
             const int64_t Weight = Class.Weight * (Result.Scale / Best.Draws);
             for (size_t c = 0; c < CategoryCount; ++c) {
                 Sum[c] += TUInt128(static_cast<uint64_t>(Weight * Best.Finals[c]));
             }
-        }
+            ++Classes;
+        });
         {
             const std::lock_guard Lock(SumsLock);
             for (size_t c = 0; c < CategoryCount; ++c) {
                 Result.Finals[c] += Sum[c];
             }
+            Result.Classes += Classes;
         }
-        const uint64_t Now = Done += End - Item * Chunk;
+        const uint64_t Now = ++Done;
         if (Thread == 0 && Progress && Now < Total) {
             Progress(Now, Total);
         }

@@ -125,7 +125,6 @@ private:
 
     // Made before any thread starts: threads that take what memory is left then only leave
     // the work to fewer of them.
-    std::vector<TDealClass> FClasses;
     std::array<TZeroed<TEntry>, 5> FContaining; // by the size of the contained multiset
     std::array<TZeroed<int64_t>, 5> FPaySum;    // the pays of those hands added up
 };
