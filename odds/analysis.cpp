@@ -7,8 +7,8 @@
 #include <mutex>
 #include <new>
 #include <numeric>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -84,9 +84,10 @@ size_t SlotCount(size_t Size) {
     return IndexChoose[51 + Size][Size];
 }
 
-// The multisets of one size are split into items by their last two types, for the threads.
+// The multisets of one size are split into items by their last type, for the threads: few
+// enough that handing them out costs nothing, and none more than a twentieth of the work.
 size_t MultisetItems(size_t Size) {
-    return Size == 0 ? 1 : Size == 1 ? 52 : 52 * 52;
+    return Size == 0 ? 1 : 52;
 }
 
 // Visits every ascending multiset of Size card types with at most Packs copies of a type that
@@ -96,16 +97,9 @@ size_t MultisetItems(size_t Size) {
 template <typename TVisit>
 void ForEachMultiset(size_t Size, int32_t Packs, size_t Item, TVisit&& Visit) {
     TDeal Types{};
-    const size_t Fixed = std::min<size_t>(Size, 2);
-    const size_t Last = MultisetItems(Size) - 1 - Item;
-    if (Fixed == 1) {
-        Types[0] = static_cast<int32_t>(Last);
-    } else if (Fixed == 2) {
-        Types[Size - 1] = static_cast<int32_t>(Last / 52);
-        Types[Size - 2] = static_cast<int32_t>(Last % 52);
-        if (Types[Size - 2] > Types[Size - 1] - (Packs == 1 ? 1 : 0)) {
-            return;
-        }
+    size_t Open = Size;
+    if (Size > 0) {
+        Types[--Open] = static_cast<int32_t>(51 - Item);
     }
     // Position is filled below the ones above it, the lowest changing fastest.
     const auto Fill = [&](auto& Self, size_t Position) -> void {
@@ -122,32 +116,47 @@ void ForEachMultiset(size_t Size, int32_t Packs, size_t Item, TVisit&& Visit) {
             Self(Self, Position);
         }
     };
-    Fill(Fill, Size - Fixed);
+    Fill(Fill, Open);
 }
 
 // Zeroed room for Count of T, not written (see TOddsTable::TZeroed).
-template <typename T> T* Zeroed(size_t Count) {
-    void* Block = std::calloc(Count, sizeof(T));
+void* Zeroed(size_t Count, size_t Size) {
+    void* Block = std::calloc(Count, Size);
     if (Block == nullptr) {
         throw std::bad_alloc();
     }
-    return static_cast<T*>(Block);
+    return Block;
 }
+
+// A table by each size of multiset.
+template <typename TTables> TTables ZeroedTables() {
+    using T = typename TTables::value_type::element_type;
+    TTables Tables;
+    for (size_t k = 0; k < Tables.size(); ++k) {
+        Tables[k].reset(static_cast<T*>(Zeroed(SlotCount(k), sizeof(T))));
+    }
+    return Tables;
+}
+
+// Sorted four ranks, by their index among the C(16, 4) multisets of ranks.
+constexpr size_t FourRankMultisets = 1820;
 
 // Writes once to every page of the blocks, each thread in a 2 MiB stretch of its own: the page
 // faults in one such stretch take one lock, so threads kept apart take theirs side by side.
-void TouchApart(const std::vector<std::pair<void*, size_t>>& Blocks, int32_t Threads) {
+void TouchApart(const std::array<std::pair<void*, size_t>, 3>& Blocks, int32_t Threads) {
     constexpr uintptr_t Stretch = uintptr_t{2} << 20;
-    std::vector<std::pair<uintptr_t, uintptr_t>> Stretches;
+    // No list that grows: the lookup's threads may have taken what memory there was.
+    std::array<std::pair<uintptr_t, uintptr_t>, 16> Stretches{};
+    size_t Count = 0;
     for (const auto& [Block, Bytes] : Blocks) {
         const auto Begin = reinterpret_cast<uintptr_t>(Block);
         const uintptr_t End = Begin + Bytes;
         for (uintptr_t From = Begin; From < End; From = (From | (Stretch - 1)) + 1) {
-            Stretches.emplace_back(From, std::min(End, (From | (Stretch - 1)) + 1));
+            Stretches.at(Count++) = {From, std::min(End, (From | (Stretch - 1)) + 1)};
         }
     }
     const auto Page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    ParallelFor(Stretches.size(), Threads, [&](size_t, size_t Item) {
+    ParallelFor(Count, Threads, [&](size_t, size_t Item) {
         const auto [From, To] = Stretches[Item];
         for (uintptr_t At = From; At < To; At = (At | (Page - 1)) + 1) {
             *reinterpret_cast<volatile char*>(At) = 0; // it holds zero already
@@ -312,62 +321,55 @@ TSplitCounts CountsBySplit(const std::vector<int32_t>& Held, const TPool& Rest, 
 // A suit's share of a deal: its ranks, ascending, at most Packs copies of each. Keys order
 // them by size, then by which ranks they hold (middle bits) and which twice (low bits).
 struct TPattern {
-    uint32_t Key;
-    size_t Size;
-    std::array<int32_t, 5> Ranks;
+    uint32_t Key = 0;
+    size_t Size = 0;
+    std::array<int32_t, 5> Ranks{};
 };
-// The patterns by size, each size in the order made.
-using TPatterns = std::array<std::vector<TPattern>, 6>;
 
-TPatterns SuitPatterns(int32_t Packs) {
-    TPatterns Patterns;
-    TPattern Pattern{};
-    const auto Fill = [&](auto& Self, int32_t From) -> void {
-        Pattern.Key = static_cast<uint32_t>(Pattern.Size) << 26;
-        for (size_t i = 0; i < Pattern.Size; ++i) {
-            const bool Again = i > 0 && Pattern.Ranks[i] == Pattern.Ranks[i - 1];
-            Pattern.Key |= 1u << (Again ? Pattern.Ranks[i] : 13 + Pattern.Ranks[i]);
-        }
-        Patterns[Pattern.Size].push_back(Pattern);
-        if (Pattern.Size == 5) {
+TPattern WithRank(TPattern Pattern, int32_t Rank) {
+    const bool Again = Pattern.Size > 0 && Pattern.Ranks[Pattern.Size - 1] == Rank;
+    Pattern.Key |= 1u << (Again ? Rank : 13 + Rank);
+    Pattern.Ranks[Pattern.Size++] = Rank;
+    return Pattern;
+}
+
+// Calls Visit(Pattern) for every pattern of Size ranks that begins with the ranks of Start, in
+// the order of their ranks from the first. They are made as they are needed: the classes are
+// made on the threads, which keep no list.
+template <typename TVisit>
+void ForEachPattern(size_t Size, int32_t Packs, const TPattern& Start, TVisit&& Visit) {
+    const auto Fill = [&](auto& Self, const TPattern& Pattern) -> void {
+        if (Pattern.Size == Size) {
+            TPattern Whole = Pattern;
+            Whole.Key |= static_cast<uint32_t>(Size) << 26;
+            Visit(std::as_const(Whole));
             return;
         }
+        const size_t n = Pattern.Size;
+        const int32_t From = n == 0 ? 0 : Pattern.Ranks[n - 1] + (Packs == 1 ? 1 : 0);
         for (int32_t r = From; r < 13; ++r) {
-            const size_t n = Pattern.Size;
-            if (n >= 2 && Pattern.Ranks[n - 1] == r && Pattern.Ranks[n - 2] == r) {
-                continue;
+            if (n < 2 || Pattern.Ranks[n - 1] != r || Pattern.Ranks[n - 2] != r) {
+                Self(Self, WithRank(Pattern, r));
             }
-            Pattern.Ranks[n] = r;
-            ++Pattern.Size;
-            Self(Self, Packs == 1 ? r + 1 : r);
-            --Pattern.Size;
         }
     };
-    Fill(Fill, 0);
-    return Patterns;
+    Fill(Fill, Start);
 }
 
-size_t PatternCount(const TPatterns& Patterns) {
-    size_t Count = 0;
-    for (const auto& OfSize : Patterns) {
-        Count += OfSize.size();
-    }
-    return Count;
-}
+// The classes are split into items by the size of suit 0's pattern, 2 to 5 (with fewer cards
+// no suit after it can make up the deal), and by its first two ranks.
+constexpr size_t ClassItems = 4 * 13 * 13;
 
-// Calls Visit(Class) for one deal of every class whose suit 0 has the First-th pattern, the
-// largest ones first, in a fixed order. That deal is the one whose suits' keys descend from
-// suit 0 to suit 3.
+// Calls Visit(Class) for one deal of every class in Item, whose suit 0 has Size cards: the
+// deal whose suits' keys descend from suit 0 to suit 3, in a fixed order.
 template <typename TVisit>
-void ForEachClass(const TPatterns& Patterns, int32_t Packs, size_t First, TVisit&& Visit) {
-    std::array<const TPattern*, 4> Chosen{};
-    for (size_t n = 6; n-- > 0;) {
-        if (First < Patterns[n].size()) {
-            Chosen[0] = &Patterns[n][First];
-            break;
-        }
-        First -= Patterns[n].size();
+void ForEachClass(int32_t Packs, size_t Size, size_t Item, TVisit&& Visit) {
+    const auto First = static_cast<int32_t>(Item / 13);
+    const auto Second = static_cast<int32_t>(Item % 13);
+    if (Second < First + (Packs == 1 ? 1 : 0)) {
+        return;
     }
+    std::array<const TPattern*, 4> Chosen{};
     const auto Add = [&] {
         TDealClass Class{};
         size_t Count = 0;
@@ -400,15 +402,19 @@ void ForEachClass(const TPatterns& Patterns, int32_t Packs, size_t First, TVisit
         // No suit after this one holds more than it: fewer cards could not make up the deal.
         const auto Later = static_cast<int32_t>(4 - Suit);
         for (int32_t n = std::min(Left, Most); n * Later >= Left; --n) {
-            for (const TPattern& Pattern : Patterns[static_cast<size_t>(n)]) {
+            ForEachPattern(static_cast<size_t>(n), Packs, TPattern{}, [&](const TPattern& Pattern) {
                 if (Pattern.Key <= Chosen[Suit - 1]->Key) {
                     Chosen[Suit] = &Pattern;
                     Self(Self, Suit + 1, Left - n);
                 }
-            }
+            });
         }
     };
-    Pick(Pick, 1, 5 - static_cast<int32_t>(Chosen[0]->Size));
+    ForEachPattern(Size, Packs, WithRank(WithRank(TPattern{}, First), Second),
+                   [&](const TPattern& Pattern) {
+                       Chosen[0] = &Pattern;
+                       Pick(Pick, 1, 5 - static_cast<int32_t>(Size));
+                   });
 }
 
 } // namespace
@@ -522,32 +528,40 @@ TCounts Census(int32_t Packs, TRules Rules) {
 }
 
 std::vector<TDealClass> DealClasses(int32_t Packs) {
-    const TPatterns Patterns = SuitPatterns(Packs);
-    const size_t Firsts = PatternCount(Patterns);
+    // The largest suit 0 first.
+    const auto Each = [Packs](const auto& Visit) {
+        for (size_t Item = 0; Item < ClassItems; ++Item) {
+            ForEachClass(Packs, 5 - Item / 169, Item % 169, Visit);
+        }
+    };
     // Counted first and then made at that size: growing the list would at times take three
     // times its room.
     size_t Found = 0;
-    for (size_t First = 0; First < Firsts; ++First) {
-        ForEachClass(Patterns, Packs, First, [&](const TDealClass&) { ++Found; });
-    }
+    Each([&](const TDealClass&) { ++Found; });
     std::vector<TDealClass> Classes;
     Classes.reserve(Found);
-    for (size_t First = 0; First < Firsts; ++First) {
-        ForEachClass(Patterns, Packs, First,
-                     [&](const TDealClass& Class) { Classes.push_back(Class); });
-    }
+    Each([&](const TDealClass& Class) { Classes.push_back(Class); });
     return Classes;
 }
 
+// By the four sorted ranks' index: the categories of them and a fifth of each rank, plain and
+// suited, and the fifth cards by category were none of them of the four's ranks, the four of
+// mixed suits (0) or of one (1). Then each of the four's own cards is one fewer of its rank to
+// draw, and of its type when they share a suit.
+struct TOddsTable::TFour {
+    std::array<std::array<uint8_t, 2>, 13> FiveWith;
+    std::array<TEntry, 2> Fifths;
+};
+
 TOddsTable::TOddsTable(int32_t Packs, TRules Rules, int32_t Threads, const TPayTable& Pays)
-    : FPacks(Packs), FThreads(std::max(Threads, 1)), FLookup(Rules), FPays(Pays) {
-    for (size_t k = 0; k < 5; ++k) {
-        FContaining[k].reset(Zeroed<TEntry>(SlotCount(k)));
-        FPaySum[k].reset(Zeroed<int64_t>(SlotCount(k)));
-    }
-    TouchApart({{FContaining[4].get(), SlotCount(4) * sizeof(TEntry)},
-                {FPaySum[4].get(), SlotCount(4) * sizeof(int64_t)},
-                {FContaining[3].get(), SlotCount(3) * sizeof(TEntry)}},
+    : FPacks(Packs), FThreads(std::max(Threads, 1)),
+      FContaining(ZeroedTables<decltype(FContaining)>()),
+      FPaySum(ZeroedTables<decltype(FPaySum)>()),
+      FFours(static_cast<TFour*>(Zeroed(FourRankMultisets, sizeof(TFour)))),
+      FLookup(Rules, FThreads), FPays(Pays) {
+    TouchApart({{{FContaining[4].get(), SlotCount(4) * sizeof(TEntry)},
+                 {FPaySum[4].get(), SlotCount(4) * sizeof(int64_t)},
+                 {FContaining[3].get(), SlotCount(3) * sizeof(TEntry)}}},
                FThreads);
     AddFifthCards();
     for (size_t k = 4; k > 0; --k) {
@@ -565,16 +579,7 @@ void TOddsTable::SumPays(size_t Size, uint32_t Slot) {
 }
 
 void TOddsTable::AddFifthCards() {
-    // By the four sorted ranks' index: the categories of them and a fifth of each rank, plain
-    // and suited, and the fifth cards by category were none of them of the four's ranks, the
-    // four of mixed suits (0) or of one (1). Then each of the four's own cards is one fewer
-    // of its rank to draw, and of its type when they share a suit.
-    struct TFour {
-        std::array<std::array<uint8_t, 2>, 13> FiveWith;
-        std::array<TEntry, 2> Fifths;
-    };
-    constexpr size_t FourRankMultisets = 1820; // C(16, 4)
-    std::vector<TFour> Fours(FourRankMultisets);
+    TFour* const Fours = FFours.get();
     const auto OfType = static_cast<uint32_t>(FPacks);
     TRanks Four{};
     for (Four[0] = 0; Four[0] < 13; ++Four[0]) {
@@ -634,7 +639,9 @@ void TOddsTable::SumDown(size_t Size) {
     // gathers from its supersets, so the threads write apart.
     const size_t Lower = Size - 1;
     const auto& Upper = FContaining[Size];
-    ParallelFor(MultisetItems(Lower), FThreads, [&](size_t, size_t Item) {
+    // The smaller tables take less time than starting the threads would.
+    const int32_t Threads = Size == 4 ? FThreads : 1;
+    ParallelFor(MultisetItems(Lower), Threads, [&](size_t, size_t Item) {
         ForEachMultiset(Lower, FPacks, Item, [&](const TDeal& Part) {
             // The slot terms of T's cards before an inserted type, and after it (one further on).
             std::array<uint32_t, 6> Before{};
@@ -761,9 +768,6 @@ THold TOddsTable::BestHold(const TDeal& SortedDeal) const {
 }
 
 TGameResult TOddsTable::Game(const TProgress& Progress) const {
-    // The classes are made as they are played, by the threads: the list of them is not kept.
-    const TPatterns Patterns = SuitPatterns(FPacks);
-    const size_t Firsts = PatternCount(Patterns);
     TGameResult Result;
     Result.Deals = Choose(52 * FPacks, 5);
     Result.Scale = 1;
@@ -773,13 +777,13 @@ TGameResult TOddsTable::Game(const TProgress& Progress) const {
     // Each item's sums are added under a lock: a list of sums by thread would be one more
     // allocation after the threads have started, when they may have taken what memory is left.
     std::mutex SumsLock;
-    const auto Total = static_cast<uint64_t>(Firsts);
+    const auto Total = static_cast<uint64_t>(ClassItems);
     std::atomic<uint64_t> Done{0};
-    ParallelFor(Firsts, FThreads, [&](size_t Thread, size_t Item) {
+    ParallelFor(ClassItems, FThreads, [&](size_t Thread, size_t Item) {
         std::array<TUInt128, CategoryCount> Sum{};
         int64_t Classes = 0;
-        // The first patterns with the fewest cards have the most classes: they go first.
-        ForEachClass(Patterns, FPacks, Firsts - 1 - Item, [&](const TDealClass& Class) {
+        // The smallest suit 0 first: it leaves the most classes to the other suits.
+        ForEachClass(FPacks, 2 + Item / 169, Item % 169, [&](const TDealClass& Class) {
             const THold Best = BestHold(Class.Deal);
             const int64_t Weight = Class.Weight * (Result.Scale / Best.Draws);
             for (size_t c = 0; c < CategoryCount; ++c) {

@@ -1112,7 +1112,7 @@ void TestOdds::neverAborts_data() {
     QTest::newRow("game, out of memory")
         << QStringList{"game", "--threads", "1"} << 20000 << 1 << "";
     QTest::newRow("game, two packs, every processor, out of memory")
-        << QStringList{"game", "--packs", "2"} << 25000 << 1 << "";
+        << QStringList{"game", "--packs", "2"} << 22000 << 1 << "";
 }
 
 void TestOdds::neverAborts() {
