@@ -7,7 +7,6 @@
 #include <mutex>
 #include <new>
 #include <numeric>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -140,29 +139,6 @@ template <typename TTables> TTables ZeroedTables() {
 
 // Sorted four ranks, by their index among the C(16, 4) multisets of ranks.
 constexpr size_t FourRankMultisets = 1820;
-
-// Writes once to every page of the blocks, each thread in a 2 MiB stretch of its own: the page
-// faults in one such stretch take one lock, so threads kept apart take theirs side by side.
-void TouchApart(const std::array<std::pair<void*, size_t>, 3>& Blocks, int32_t Threads) {
-    constexpr uintptr_t Stretch = uintptr_t{2} << 20;
-    // No list that grows: the lookup's threads may have taken what memory there was.
-    std::array<std::pair<uintptr_t, uintptr_t>, 16> Stretches{};
-    size_t Count = 0;
-    for (const auto& [Block, Bytes] : Blocks) {
-        const auto Begin = reinterpret_cast<uintptr_t>(Block);
-        const uintptr_t End = Begin + Bytes;
-        for (uintptr_t From = Begin; From < End; From = (From | (Stretch - 1)) + 1) {
-            Stretches.at(Count++) = {From, std::min(End, (From | (Stretch - 1)) + 1)};
-        }
-    }
-    const auto Page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    ParallelFor(Count, Threads, [&](size_t, size_t Item) {
-        const auto [From, To] = Stretches[Item];
-        for (uintptr_t At = From; At < To; At = (At | (Page - 1)) + 1) {
-            *reinterpret_cast<volatile char*>(At) = 0; // it holds zero already
-        }
-    });
-}
 
 // The suit that every held card has: -1 when none is held, -2 when they are mixed, so that
 // no flush can come.
@@ -559,10 +535,6 @@ TOddsTable::TOddsTable(int32_t Packs, TRules Rules, int32_t Threads, const TPayT
       FPaySum(ZeroedTables<decltype(FPaySum)>()),
       FFours(static_cast<TFour*>(Zeroed(FourRankMultisets, sizeof(TFour)))),
       FLookup(Rules, FThreads), FPays(Pays) {
-    TouchApart({{{FContaining[4].get(), SlotCount(4) * sizeof(TEntry)},
-                 {FPaySum[4].get(), SlotCount(4) * sizeof(int64_t)},
-                 {FContaining[3].get(), SlotCount(3) * sizeof(TEntry)}}},
-               FThreads);
     AddFifthCards();
     for (size_t k = 4; k > 0; --k) {
         SumDown(k);
