@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <numeric>
@@ -61,6 +62,11 @@ constexpr std::array<TDraws, 2> DrawsOf = [] {
 static_assert(std::all_of(DrawsOf.begin(), DrawsOf.end(), [](const TDraws& Draws) {
     return MostPay * Draws.Count[0] * Draws.Weight[0] < int64_t{1} << 58;
 }));
+
+// Four counts side by side: every x86-64 processor adds four 32-bit lanes in one step, so no
+// particular one is needed for it.
+__extension__ using TLanes = uint32_t __attribute__((vector_size(16)));
+constexpr size_t LaneGroups = (CategoryCount + 3) / 4;
 
 // One step of the inclusion and exclusion: each entry less the one that also holds Bit. Unrolled,
 // with no branch left, as the game does it for every deal.
@@ -723,19 +729,23 @@ THold TOddsTable::BestHold(const TDeal& SortedDeal) const {
     // The final categories of that hold alone: over the supersets of its mask. The sum is a
     // count of draws, well inside 32 bits, so it is exact even where a partial sum wraps.
     const uint32_t Free = 31u ^ Best.Mask;
-    std::array<uint32_t, CategoryCount> Finals{};
-    Finals[static_cast<size_t>(Category)] = MaskBits[Free] % 2 == 0 ? 1 : ~0u; // the deal itself
+    std::array<TLanes, LaneGroups> Finals{};
+    const auto Own = static_cast<size_t>(Category);
+    Finals[Own / 4][Own % 4] = MaskBits[Free] % 2 == 0 ? 1 : ~0u; // the deal itself
     for (uint32_t Extra = Free; Extra != 0;) {
         Extra = (Extra - 1) & Free;
         const uint32_t m = Best.Mask | Extra;
         const uint32_t Negate = MaskBits[Extra] % 2 == 0 ? 0 : ~0u;
         const TEntry& Entry = FContaining[MaskBits[m]][Index[m]];
-#pragma GCC unroll 16
-        for (size_t c = 0; c < CategoryCount; ++c) {
-            Finals[c] += (Entry[c] ^ Negate) - Negate;
+        std::array<TLanes, LaneGroups> Counts{};
+        std::memcpy(Counts.data(), Entry.data(), sizeof Entry);
+        for (size_t g = 0; g < LaneGroups; ++g) {
+            Finals[g] += (Counts[g] ^ Negate) - Negate;
         }
     }
-    std::copy(Finals.begin(), Finals.end(), Best.Finals.begin());
+    for (size_t c = 0; c < CategoryCount; ++c) {
+        Best.Finals[c] = Finals[c / 4][c % 4];
+    }
     return Best;
 }
 
