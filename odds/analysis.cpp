@@ -143,8 +143,12 @@ template <typename TTables> TTables ZeroedTables() {
     return Tables;
 }
 
-// Sorted four ranks, by their index among the C(16, 4) multisets of ranks.
+// Sorted four ranks, by their index among the C(16, 4) multisets of ranks: the sum of a term
+// for each, numbered as the multisets of card types are. Here, so that it is inlined.
 constexpr size_t FourRankMultisets = 1820;
+int32_t FourRankTerm(int32_t Rank, size_t Position) {
+    return static_cast<int32_t>(Slot(Rank, Position));
+}
 
 // The suit that every held card has: -1 when none is held, -2 when they are mixed, so that
 // no flush can come.
@@ -566,7 +570,7 @@ void TOddsTable::AddFifthCards() {
                 for (Four[3] = Four[2]; Four[3] < 13; ++Four[3]) {
                     int32_t Index = 0;
                     for (size_t i = 0; i < 4; ++i) {
-                        Index += TCategoryLookup::RankTerm(Four[i], i);
+                        Index += FourRankTerm(Four[i], i);
                     }
                     TFour& Of = Fours[static_cast<size_t>(Index)];
                     for (int32_t r = 0; r < 13; ++r) {
@@ -594,7 +598,7 @@ void TOddsTable::AddFifthCards() {
             int32_t FourIndex = 0;
             for (size_t i = 0; i < 4; ++i) {
                 Self += Slot(Part[i], i);
-                FourIndex += TCategoryLookup::RankTerm(Part[i] / 4, i);
+                FourIndex += FourRankTerm(Part[i] / 4, i);
             }
             const int32_t Suit = Part[0] % 4;
             const size_t OneSuit =
