@@ -63,8 +63,8 @@ static_assert(std::all_of(DrawsOf.begin(), DrawsOf.end(), [](const TDraws& Draws
     return MostPay * Draws.Count[0] * Draws.Weight[0] < int64_t{1} << 58;
 }));
 
-// Four counts side by side: every x86-64 processor adds four 32-bit lanes in one step, so no
-// particular one is needed for it.
+// Four counts side by side, as GCC and Clang offer them for any processor: x86-64 adds four
+// 32-bit lanes in one step with no particular extension.
 __extension__ using TLanes = uint32_t __attribute__((vector_size(16)));
 constexpr size_t LaneGroups = (CategoryCount + 3) / 4;
 
@@ -90,7 +90,8 @@ size_t SlotCount(size_t Size) {
 }
 
 // The multisets of one size are split into items by their last type, for the threads: few
-// enough that handing them out costs nothing, and none more than a twentieth of the work.
+// enough that handing them out costs nothing; the largest, about a fourteenth of the work, go
+// first.
 size_t MultisetItems(size_t Size) {
     return Size == 0 ? 1 : 52;
 }
@@ -124,7 +125,7 @@ void ForEachMultiset(size_t Size, int32_t Packs, size_t Item, TVisit&& Visit) {
     Fill(Fill, Open);
 }
 
-// Zeroed room for Count of T, not written (see TOddsTable::TZeroed).
+// Zeroed room for Count things of Size bytes, not written (see TOddsTable::TZeroed).
 void* Zeroed(size_t Count, size_t Size) {
     void* Block = std::calloc(Count, Size);
     if (Block == nullptr) {

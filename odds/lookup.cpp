@@ -50,7 +50,7 @@ TCategoryLookup::TCategoryLookup(TRules Rules) : TCategoryLookup(Rules, 1) {}
 TCategoryLookup::TCategoryLookup(TRules Rules, int32_t Threads) {
     const int32_t StraightFlush = CategoryOf("Straight Flush");
     // An item for each three lowest ranks: the lowest come first, with the most cases, and
-    // none has more than a hundredth of them.
+    // none has more than 91 of the 6,188.
     ParallelFor(13 * 13 * 13, Threads, [&](size_t, size_t Item) {
         TRanks Ranks{static_cast<int32_t>(Item / 169), static_cast<int32_t>(Item / 13 % 13),
                      static_cast<int32_t>(Item % 13)};
