@@ -4,8 +4,8 @@
 # every processor and on one, with the game's pays and with others (--pays), and the census. Each figure is
 # the median wall time of RUNS runs (default 11), process start included.
 # With REFERENCE (a git revision, built here into BUILD_DIR/reference, or the path of
-# a vantrel-odds program), the game is also run alternately against that program and the
-# ratios of each round's pair are summarised.
+# a vantrel-odds program), the game is also run alternately against that program, one pack and
+# two, on every processor and on one thread, and the ratios of each round's pairs are summarised.
 # Usage: [RUNS=N] [ROUNDS=N] [REFERENCE=REV|PROGRAM] bash bench/odds.sh [BUILD_DIR]
 set -euo pipefail
 export LC_ALL=C
@@ -74,28 +74,47 @@ runs_of "census --packs 2" "$odds" census --packs 2
 [ -n "${REFERENCE:-}" ] || exit 0
 
 reference=$(reference_program "$REFERENCE" "$build" vantrel-odds odds/vantrel-odds)
+# An analyzer from before --threads runs on one thread only.
+one_thread=(--threads 1)
+"$reference" --help | grep -q -- --threads || one_thread=()
+
+# Median, quartiles and extremes of the numbers given.
+summary() {
+    printf '%s\n' "$@" | sort -g | awk '
+        function at(q,  i) { i = 1 + q * (NR - 1); return v[int(i)] + (i - int(i)) * (v[int(i) + 1] - v[int(i)]) }
+        {v[NR] = $1}
+        END {printf "median %.2f (quartiles %.2f, %.2f; lowest %.2f, highest %.2f) of %d pairs",
+             at(0.5), at(0.25), at(0.75), v[1], v[NR], NR}'
+}
 
 echo
-echo "game against $reference: $rounds rounds, each running the reference, this build, and"
-echo "this build on one thread in turn; ratios are reference / this build within a round"
+echo "game against $reference: $rounds rounds, each running the reference and this build on every"
+echo "processor, then on one thread, which of the two goes first alternating from round to round;"
+echo "ratios are this build / the reference within a round"
+[ ${#one_thread[@]} -gt 0 ] || echo "(the reference has no --threads: it always runs on one thread)"
 for packs in 1 2; do
-    ref=() now=() single=() fast=() slow=()
+    ref=() now=() ref1=() now1=() all=() single=()
     for ((i = 0; i < rounds; i++)); do
-        r=$(time_ms "$reference" game --packs "$packs")
-        n=$(time_ms "$odds" game --packs "$packs")
-        s=$(time_ms "$odds" game --packs "$packs" --threads 1)
-        ref+=("$r") now+=("$n") single+=("$s")
-        fast+=("$(awk -v a="$r" -v b="$n" 'BEGIN {printf "%.3f\n", a / b}')")
-        slow+=("$(awk -v a="$r" -v b="$s" 'BEGIN {printf "%.3f\n", a / b}')")
+        if ((i % 2 == 0)); then
+            r=$(time_ms "$reference" game --packs "$packs")
+            n=$(time_ms "$odds" game --packs "$packs")
+            r1=$(time_ms "$reference" game --packs "$packs" "${one_thread[@]}")
+            n1=$(time_ms "$odds" game --packs "$packs" --threads 1)
+        else
+            n=$(time_ms "$odds" game --packs "$packs")
+            r=$(time_ms "$reference" game --packs "$packs")
+            n1=$(time_ms "$odds" game --packs "$packs" --threads 1)
+            r1=$(time_ms "$reference" game --packs "$packs" "${one_thread[@]}")
+        fi
+        ref+=("$r") now+=("$n") ref1+=("$r1") now1+=("$n1")
+        all+=("$(awk -v a="$n" -v b="$r" 'BEGIN {printf "%.3f\n", a / b}')")
+        single+=("$(awk -v a="$n1" -v b="$r1" 'BEGIN {printf "%.3f\n", a / b}')")
     done
-    summary() {
-        printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {
-            m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-            printf "median %.2f (lowest %.2f, highest %.2f)", m, v[1], v[NR]}'
-    }
-    printf '  game --packs %s: reference %.1f ms, this build %.1f ms, --threads 1 %.1f ms\n' \
-        "$packs" "$(printf '%s\n' "${ref[@]}" | median)" "$(printf '%s\n' "${now[@]}" | median)" \
-        "$(printf '%s\n' "${single[@]}" | median)"
-    echo "    ratio, all processors: $(summary "${fast[@]}")"
-    echo "    ratio, --threads 1:    $(summary "${slow[@]}")"
+    med() { printf '%s\n' "$@" | median; }
+    printf '  game --packs %s: every processor: reference %.1f ms, this build %.1f ms\n' "$packs" \
+        "$(med "${ref[@]}")" "$(med "${now[@]}")"
+    printf '                  one thread:      reference %.1f ms, this build %.1f ms\n' \
+        "$(med "${ref1[@]}")" "$(med "${now1[@]}")"
+    echo "    ratio, every processor: $(summary "${all[@]}")"
+    echo "    ratio, one thread:      $(summary "${single[@]}")"
 done

@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <new>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -32,6 +36,49 @@ constexpr std::array<uint8_t, 32> HighBit = [] {
     return High;
 }();
 
+// The draws of a hold by the cards it keeps, with one pack and with two, and what each is
+// multiplied by to make the common count of the whole game, the least common multiple of all.
+struct TDraws {
+    std::array<int64_t, 6> Count;
+    std::array<int64_t, 6> Weight;
+};
+constexpr std::array<TDraws, 2> DrawsOf = [] {
+    constexpr auto C = ChooseTable<int64_t, CardsLeft(2) + 1>();
+    std::array<TDraws, 2> Of{};
+    for (size_t p = 0; p < 2; ++p) {
+        const auto Left = static_cast<size_t>(CardsLeft(static_cast<int32_t>(p) + 1));
+        int64_t Common = 1;
+        for (size_t Held = 0; Held <= 5; ++Held) {
+            Of[p].Count[Held] = C[Left][5 - Held];
+            Common = std::lcm(Common, Of[p].Count[Held]);
+        }
+        for (size_t Held = 0; Held <= 5; ++Held) {
+            Of[p].Weight[Held] = Common / Of[p].Count[Held];
+        }
+    }
+    return Of;
+}();
+// A hold's pay sum is at most MostPay a draw: weighted, it leaves the five low bits free.
+static_assert(std::all_of(DrawsOf.begin(), DrawsOf.end(), [](const TDraws& Draws) {
+    return MostPay * Draws.Count[0] * Draws.Weight[0] < int64_t{1} << 58;
+}));
+
+// Four counts side by side, as GCC and Clang offer them for any processor: x86-64 adds four
+// 32-bit lanes in one step with no particular extension.
+__extension__ using TLanes = uint32_t __attribute__((vector_size(16)));
+constexpr size_t LaneGroups = (CategoryCount + 3) / 4;
+
+// One step of the inclusion and exclusion: each entry less the one that also holds Bit. Unrolled,
+// with no branch left, as the game does it for every deal.
+template <size_t Bit> void LessSupersets(std::array<int64_t, 32>& Sums) {
+#pragma GCC unroll 32
+    for (size_t m = 0; m < 32; ++m) {
+        if ((m & Bit) == 0) {
+            Sums[m] -= Sums[m | Bit];
+        }
+    }
+}
+
 // A multiset t0 <= t1 <= ... of card types maps one to one to the set {t_i + i}, which the
 // combinatorial number system numbers densely: C(52 + k - 1, k) slots for size k.
 uint32_t Slot(int32_t Type, size_t Position) {
@@ -42,39 +89,66 @@ size_t SlotCount(size_t Size) {
     return IndexChoose[51 + Size][Size];
 }
 
-// The multisets of one size are split into items by their first two types, for the threads.
+// The multisets of one size are split into items by their last type, for the threads: few
+// enough that handing them out costs nothing; the largest, about a fourteenth of the work, go
+// first.
 size_t MultisetItems(size_t Size) {
-    return Size == 0 ? 1 : Size == 1 ? 52 : 52 * 52;
+    return Size == 0 ? 1 : 52;
 }
 
 // Visits every ascending multiset of Size card types with at most Packs copies of a type that
-// starts as Item says.
+// ends as Item says, in the order of their slots: each item's slots are one run, so a thread
+// writes its own stretch of a table and reads its neighbours' in step. The items with the
+// most multisets come first, so that none is left to the end.
 template <typename TVisit>
 void ForEachMultiset(size_t Size, int32_t Packs, size_t Item, TVisit&& Visit) {
     TDeal Types{};
-    const size_t Fixed = std::min<size_t>(Size, 2);
-    if (Fixed == 1) {
-        Types[0] = static_cast<int32_t>(Item);
-    } else if (Fixed == 2) {
-        Types[0] = static_cast<int32_t>(Item / 52);
-        Types[1] = static_cast<int32_t>(Item % 52);
-        if (Types[1] < Types[0] + (Packs == 1 ? 1 : 0)) {
-            return;
-        }
+    size_t Open = Size;
+    if (Size > 0) {
+        Types[--Open] = static_cast<int32_t>(51 - Item);
     }
+    // Position is filled below the ones above it, the lowest changing fastest.
     const auto Fill = [&](auto& Self, size_t Position) -> void {
-        if (Position == Size) {
+        if (Position == 0) {
             Visit(Types);
             return;
         }
+        --Position;
         const bool Full =
-            Packs == 1 || (Position >= 2 && Types[Position - 1] == Types[Position - 2]);
-        for (int32_t t = Types[Position - 1] + (Full ? 1 : 0); t < 52; ++t) {
+            Packs == 1 || (Position + 2 < Size && Types[Position + 1] == Types[Position + 2]);
+        const int32_t Top = Types[Position + 1] - (Full ? 1 : 0);
+        for (int32_t t = 0; t <= Top; ++t) {
             Types[Position] = t;
-            Self(Self, Position + 1);
+            Self(Self, Position);
         }
     };
-    Fill(Fill, Fixed);
+    Fill(Fill, Open);
+}
+
+// Zeroed room for Count things of Size bytes, not written (see TOddsTable::TZeroed).
+void* Zeroed(size_t Count, size_t Size) {
+    void* Block = std::calloc(Count, Size);
+    if (Block == nullptr) {
+        throw std::bad_alloc();
+    }
+    return Block;
+}
+
+// A table by each size of multiset.
+template <typename TTables> TTables ZeroedTables() {
+    using T = typename TTables::value_type::element_type;
+    TTables Tables;
+    for (size_t k = 0; k < Tables.size(); ++k) {
+        Tables[k].reset(static_cast<T*>(Zeroed(SlotCount(k), sizeof(T))));
+    }
+    return Tables;
+}
+
+// Sorted four ranks, by their index among the C(16, 4) multisets of ranks: the sum of a term
+// for each, numbered as the multisets of card types are. Here, so that it is inlined.
+constexpr size_t FourRankMultisets = 1820;
+int32_t FourRankTerm(int32_t Rank, size_t Position) {
+    return static_cast<int32_t>(Slot(Rank, Position));
 }
 
 // The suit that every held card has: -1 when none is held, -2 when they are mixed, so that
@@ -231,6 +305,105 @@ TSplitCounts CountsBySplit(const std::vector<int32_t>& Held, const TPool& Rest, 
     return Counts;
 }
 
+// A suit's share of a deal: its ranks, ascending, at most Packs copies of each. Keys order
+// them by size, then by which ranks they hold (middle bits) and which twice (low bits).
+struct TPattern {
+    uint32_t Key = 0;
+    size_t Size = 0;
+    std::array<int32_t, 5> Ranks{};
+};
+
+TPattern WithRank(TPattern Pattern, int32_t Rank) {
+    const bool Again = Pattern.Size > 0 && Pattern.Ranks[Pattern.Size - 1] == Rank;
+    Pattern.Key |= 1u << (Again ? Rank : 13 + Rank);
+    Pattern.Ranks[Pattern.Size++] = Rank;
+    return Pattern;
+}
+
+// Calls Visit(Pattern) for every pattern of Size ranks that begins with the ranks of Start, in
+// the order of their ranks from the first. They are made as they are needed: the classes are
+// made on the threads, which keep no list.
+template <typename TVisit>
+void ForEachPattern(size_t Size, int32_t Packs, const TPattern& Start, TVisit&& Visit) {
+    const auto Fill = [&](auto& Self, const TPattern& Pattern) -> void {
+        if (Pattern.Size == Size) {
+            TPattern Whole = Pattern;
+            Whole.Key |= static_cast<uint32_t>(Size) << 26;
+            Visit(std::as_const(Whole));
+            return;
+        }
+        const size_t n = Pattern.Size;
+        const int32_t From = n == 0 ? 0 : Pattern.Ranks[n - 1] + (Packs == 1 ? 1 : 0);
+        for (int32_t r = From; r < 13; ++r) {
+            if (n < 2 || Pattern.Ranks[n - 1] != r || Pattern.Ranks[n - 2] != r) {
+                Self(Self, WithRank(Pattern, r));
+            }
+        }
+    };
+    Fill(Fill, Start);
+}
+
+// The classes are split into items by the size of suit 0's pattern, 2 to 5 (with fewer cards
+// no suit after it can make up the deal), and by its first two ranks.
+constexpr size_t ClassItems = 4 * 13 * 13;
+
+// Calls Visit(Class) for one deal of every class in Item, whose suit 0 has Size cards: the
+// deal whose suits' keys descend from suit 0 to suit 3, in a fixed order.
+template <typename TVisit>
+void ForEachClass(int32_t Packs, size_t Size, size_t Item, TVisit&& Visit) {
+    const auto First = static_cast<int32_t>(Item / 13);
+    const auto Second = static_cast<int32_t>(Item % 13);
+    if (Second < First + (Packs == 1 ? 1 : 0)) {
+        return;
+    }
+    std::array<const TPattern*, 4> Chosen{};
+    const auto Add = [&] {
+        TDealClass Class{};
+        size_t Count = 0;
+        int64_t Physical = 1;
+        int64_t Fixing = 1; // renamings that fix the deal: they permute suits of equal keys
+        int64_t Equal = 1;
+        for (size_t s = 0; s < 4; ++s) {
+            const TPattern& Own = *Chosen[s];
+            for (size_t i = 0; i < Own.Size; ++i) {
+                Class.Deal[Count++] = Own.Ranks[i] * 4 + static_cast<int32_t>(s);
+                const bool Twice = (i > 0 && Own.Ranks[i] == Own.Ranks[i - 1]) ||
+                                   (i + 1 < Own.Size && Own.Ranks[i] == Own.Ranks[i + 1]);
+                Physical *= Twice ? 1 : Packs; // C(Packs, copies dealt)
+            }
+            Equal = s > 0 && Chosen[s]->Key == Chosen[s - 1]->Key ? Equal + 1 : 1;
+            Fixing *= Equal;
+        }
+        std::sort(Class.Deal.begin(), Class.Deal.end());
+        Class.Weight = 24 / Fixing * Physical;
+        Visit(std::as_const(Class));
+    };
+    const auto Pick = [&](auto& Self, size_t Suit, int32_t Left) -> void {
+        if (Suit == 4) {
+            if (Left == 0) {
+                Add();
+            }
+            return;
+        }
+        const auto Most = static_cast<int32_t>(Chosen[Suit - 1]->Size);
+        // No suit after this one holds more than it: fewer cards could not make up the deal.
+        const auto Later = static_cast<int32_t>(4 - Suit);
+        for (int32_t n = std::min(Left, Most); n * Later >= Left; --n) {
+            ForEachPattern(static_cast<size_t>(n), Packs, TPattern{}, [&](const TPattern& Pattern) {
+                if (Pattern.Key <= Chosen[Suit - 1]->Key) {
+                    Chosen[Suit] = &Pattern;
+                    Self(Self, Suit + 1, Left - n);
+                }
+            });
+        }
+    };
+    ForEachPattern(Size, Packs, WithRank(WithRank(TPattern{}, First), Second),
+                   [&](const TPattern& Pattern) {
+                       Chosen[0] = &Pattern;
+                       Pick(Pick, 1, 5 - static_cast<int32_t>(Size));
+                   });
+}
+
 } // namespace
 
 int64_t Choose(int64_t N, int64_t K) {
@@ -342,97 +515,37 @@ TCounts Census(int32_t Packs, TRules Rules) {
 }
 
 std::vector<TDealClass> DealClasses(int32_t Packs) {
-    // A suit's share of a deal: its ranks, at most Packs copies of each. Keys order them by
-    // size, then by which ranks they hold (middle bits) and which twice (low bits).
-    struct TPattern {
-        uint32_t Key;
-        std::vector<int32_t> Ranks;
-    };
-    std::array<std::vector<TPattern>, 6> Patterns;
-    std::vector<int32_t> Ranks;
-    const auto Fill = [&](auto& Self, int32_t From) -> void {
-        uint32_t Key = static_cast<uint32_t>(Ranks.size()) << 26;
-        for (size_t i = 0; i < Ranks.size(); ++i) {
-            const bool Again = i > 0 && Ranks[i] == Ranks[i - 1];
-            Key |= 1u << (Again ? Ranks[i] : 13 + Ranks[i]);
+    // The largest suit 0 first.
+    const auto Each = [Packs](const auto& Visit) {
+        for (size_t Item = 0; Item < ClassItems; ++Item) {
+            ForEachClass(Packs, 5 - Item / 169, Item % 169, Visit);
         }
-        Patterns[Ranks.size()].push_back({Key, Ranks});
-        if (Ranks.size() == 5) {
-            return;
-        }
-        for (int32_t r = From; r < 13; ++r) {
-            const size_t n = Ranks.size();
-            if (n >= 2 && Ranks[n - 1] == r && Ranks[n - 2] == r) {
-                continue;
-            }
-            Ranks.push_back(r);
-            Self(Self, Packs == 1 ? r + 1 : r);
-            Ranks.pop_back();
-        }
-    };
-    Fill(Fill, 0);
-
-    // One deal per class: the one whose suits' keys descend from suit 0 to suit 3.
-    std::vector<TDealClass> Classes;
-    std::array<const TPattern*, 4> Chosen{};
-    const auto Add = [&] {
-        TDealClass Class{};
-        size_t Count = 0;
-        int64_t Physical = 1;
-        int64_t Fixing = 1; // renamings that fix the deal: they permute suits of equal keys
-        int64_t Equal = 1;
-        for (size_t s = 0; s < 4; ++s) {
-            const auto& Own = Chosen[s]->Ranks;
-            for (size_t i = 0; i < Own.size(); ++i) {
-                Class.Deal[Count++] = Own[i] * 4 + static_cast<int32_t>(s);
-                const bool Twice =
-                    (i > 0 && Own[i] == Own[i - 1]) || (i + 1 < Own.size() && Own[i] == Own[i + 1]);
-                Physical *= Twice ? 1 : Packs; // C(Packs, copies dealt)
-            }
-            Equal = s > 0 && Chosen[s]->Key == Chosen[s - 1]->Key ? Equal + 1 : 1;
-            Fixing *= Equal;
-        }
-        std::sort(Class.Deal.begin(), Class.Deal.end());
-        Class.Weight = 24 / Fixing * Physical;
-        Classes.push_back(Class);
     };
     // Counted first and then made at that size: growing the list would at times take three
-    // times its room, the most memory of the whole game.
-    bool Counting = true;
+    // times its room.
     size_t Found = 0;
-    const auto Pick = [&](auto& Self, size_t Suit, int32_t Left) -> void {
-        if (Suit == 4) {
-            if (Left == 0 && Counting) {
-                ++Found;
-            } else if (Left == 0) {
-                Add();
-            }
-            return;
-        }
-        const int32_t Most = Suit == 0 ? 5 : static_cast<int32_t>(Chosen[Suit - 1]->Ranks.size());
-        for (int32_t n = std::min(Left, Most); n >= 0; --n) {
-            for (const TPattern& Pattern : Patterns[static_cast<size_t>(n)]) {
-                if (Suit == 0 || Pattern.Key <= Chosen[Suit - 1]->Key) {
-                    Chosen[Suit] = &Pattern;
-                    Self(Self, Suit + 1, Left - n);
-                }
-            }
-        }
-    };
-    Pick(Pick, 0, 5);
+    Each([&](const TDealClass&) { ++Found; });
+    std::vector<TDealClass> Classes;
     Classes.reserve(Found);
-    Counting = false;
-    Pick(Pick, 0, 5);
+    Each([&](const TDealClass& Class) { Classes.push_back(Class); });
     return Classes;
 }
 
+// By the four sorted ranks' index: the categories of them and a fifth of each rank, plain and
+// suited, and the fifth cards by category were none of them of the four's ranks, the four of
+// mixed suits (0) or of one (1). Then each of the four's own cards is one fewer of its rank to
+// draw, and of its type when they share a suit.
+struct TOddsTable::TFour {
+    std::array<std::array<uint8_t, 2>, 13> FiveWith;
+    std::array<TEntry, 2> Fifths;
+};
+
 TOddsTable::TOddsTable(int32_t Packs, TRules Rules, int32_t Threads, const TPayTable& Pays)
-    : FPacks(Packs), FThreads(std::max(Threads, 1)), FLookup(Rules), FPays(Pays),
-      FClasses(DealClasses(Packs)) {
-    for (size_t k = 0; k < 5; ++k) {
-        FContaining[k].assign(SlotCount(k), TEntry{});
-        FPaySum[k].assign(SlotCount(k), 0);
-    }
+    : FPacks(Packs), FThreads(std::max(Threads, 1)),
+      FContaining(ZeroedTables<decltype(FContaining)>()),
+      FPaySum(ZeroedTables<decltype(FPaySum)>()),
+      FFours(static_cast<TFour*>(Zeroed(FourRankMultisets, sizeof(TFour)))),
+      FLookup(Rules, FThreads), FPays(Pays) {
     AddFifthCards();
     for (size_t k = 4; k > 0; --k) {
         SumDown(k);
@@ -440,18 +553,17 @@ TOddsTable::TOddsTable(int32_t Packs, TRules Rules, int32_t Threads, const TPayT
 }
 
 void TOddsTable::SumPays(size_t Size, uint32_t Slot) {
-    int64_t& Pays = FPaySum[Size][Slot];
     const TEntry& Entry = FContaining[Size][Slot];
+    int64_t Pays = 0;
     for (size_t c = 0; c < CategoryCount; ++c) {
         Pays += int64_t{Entry[c]} * FPays[c];
     }
+    FPaySum[Size][Slot] = Pays; // written, not added to: a read first would fault twice
 }
 
 void TOddsTable::AddFifthCards() {
-    // The categories of four sorted ranks and a fifth, plain and suited, by the four's rank
-    // index and the fifth rank: the five-rank index is then found once per four cards.
-    constexpr size_t FourRankMultisets = 1820; // C(16, 4)
-    std::vector<std::array<std::array<uint8_t, 2>, 13>> FiveWith(FourRankMultisets);
+    TFour* const Fours = FFours.get();
+    const auto OfType = static_cast<uint32_t>(FPacks);
     TRanks Four{};
     for (Four[0] = 0; Four[0] < 13; ++Four[0]) {
         for (Four[1] = Four[0]; Four[1] < 13; ++Four[1]) {
@@ -459,43 +571,46 @@ void TOddsTable::AddFifthCards() {
                 for (Four[3] = Four[2]; Four[3] < 13; ++Four[3]) {
                     int32_t Index = 0;
                     for (size_t i = 0; i < 4; ++i) {
-                        Index += TCategoryLookup::RankTerm(Four[i], i);
+                        Index += FourRankTerm(Four[i], i);
                     }
+                    TFour& Of = Fours[static_cast<size_t>(Index)];
                     for (int32_t r = 0; r < 13; ++r) {
                         TRanks Hand = Four;
                         Hand[4] = r;
-                        std::sort(Hand.begin(), Hand.end());
+                        for (size_t i = 4; i > 0 && Hand[i - 1] > Hand[i]; --i) {
+                            std::swap(Hand[i - 1], Hand[i]);
+                        }
+                        auto& Categories = Of.FiveWith[static_cast<size_t>(r)];
                         for (size_t f = 0; f < 2; ++f) {
-                            FiveWith[static_cast<size_t>(Index)][static_cast<size_t>(r)][f] =
+                            Categories[f] =
                                 static_cast<uint8_t>(FLookup.BySortedRanks(Hand, f == 1));
                         }
+                        Of.Fifths[0][Categories[0]] += 4 * OfType;
+                        Of.Fifths[1][Categories[0]] += 3 * OfType;
+                        Of.Fifths[1][Categories[1]] += OfType;
                     }
                 }
             }
         }
     }
-    // Four cards and one more: the fifth is counted by rank, and by whether it makes a flush.
     ParallelFor(MultisetItems(4), FThreads, [&](size_t, size_t Item) {
         ForEachMultiset(4, FPacks, Item, [&](const TDeal& Part) {
-            std::array<int32_t, 13> OfRank{};
             uint32_t Self = 0;
             int32_t FourIndex = 0;
             for (size_t i = 0; i < 4; ++i) {
-                ++OfRank[static_cast<size_t>(Part[i] / 4)];
                 Self += Slot(Part[i], i);
-                FourIndex += TCategoryLookup::RankTerm(Part[i] / 4, i);
+                FourIndex += FourRankTerm(Part[i] / 4, i);
             }
             const int32_t Suit = Part[0] % 4;
-            const bool OneSuit = Part[1] % 4 == Suit && Part[2] % 4 == Suit && Part[3] % 4 == Suit;
-            TEntry& Entry = FContaining[4][Self];
-            const auto& Row = FiveWith[static_cast<size_t>(FourIndex)];
-            for (size_t r = 0; r < 13; ++r) {
-                const auto All = static_cast<uint32_t>(4 * FPacks - OfRank[r]);
-                // Of one suit, the four hold every copy of the fifth's type they can.
-                const auto SameSuit = static_cast<uint32_t>(OneSuit ? FPacks - OfRank[r] : 0);
-                Entry[Row[r][1]] += SameSuit;
-                Entry[Row[r][0]] += All - SameSuit;
+            const size_t OneSuit =
+                Part[1] % 4 == Suit && Part[2] % 4 == Suit && Part[3] % 4 == Suit ? 1 : 0;
+            const TFour& Of = Fours[static_cast<size_t>(FourIndex)];
+            // Made here and stored whole: the table's first touch of it is a write.
+            TEntry Entry = Of.Fifths[OneSuit];
+            for (size_t i = 0; i < 4; ++i) {
+                --Entry[Of.FiveWith[static_cast<size_t>(Part[i] / 4)][OneSuit]];
             }
+            FContaining[4][Self] = Entry;
             SumPays(4, Self);
         });
     });
@@ -507,7 +622,9 @@ void TOddsTable::SumDown(size_t Size) {
     // gathers from its supersets, so the threads write apart.
     const size_t Lower = Size - 1;
     const auto& Upper = FContaining[Size];
-    ParallelFor(MultisetItems(Lower), FThreads, [&](size_t, size_t Item) {
+    // The smaller tables take less time than starting the threads would.
+    const int32_t Threads = Size == 4 ? FThreads : 1;
+    ParallelFor(MultisetItems(Lower), Threads, [&](size_t, size_t Item) {
         ForEachMultiset(Lower, FPacks, Item, [&](const TDeal& Part) {
             // The slot terms of T's cards before an inserted type, and after it (one further on).
             std::array<uint32_t, 6> Before{};
@@ -518,7 +635,8 @@ void TOddsTable::SumDown(size_t Size) {
             for (size_t i = Lower; i-- > 0;) {
                 After[i] = After[i + 1] + Slot(Part[i], i + 1);
             }
-            std::array<uint64_t, CategoryCount> Sum{};
+            // At most 5 times the hands of two packs: inside 32 bits.
+            std::array<uint32_t, CategoryCount> Sum{};
             size_t Position = 0;
             for (int32_t t = 0; t < 52; ++t) {
                 int32_t Copies = 0;
@@ -529,11 +647,12 @@ void TOddsTable::SumDown(size_t Size) {
                 if (Copies >= FPacks) {
                     continue;
                 }
-                const auto Ways = static_cast<uint64_t>(FPacks - Copies);
+                const auto Twice = static_cast<uint32_t>(FPacks - Copies - 1); // 1 or 2 ways
                 const TEntry& Source =
                     Upper[Before[Position] + Slot(t, Position) + After[Position]];
+#pragma GCC unroll 16
                 for (size_t c = 0; c < CategoryCount; ++c) {
-                    Sum[c] += Ways * Source[c];
+                    Sum[c] += Source[c] << Twice;
                 }
             }
             TEntry& Target = FContaining[Lower][Before[Lower]];
@@ -547,6 +666,7 @@ void TOddsTable::SumDown(size_t Size) {
 
 std::array<uint32_t, 32> TOddsTable::Slots(const TDeal& SortedDeal) const {
     std::array<uint32_t, 32> Index{};
+#pragma GCC unroll 32
     for (uint32_t m = 1; m < 32; ++m) {
         const uint32_t High = HighBit[m];
         const uint32_t Rest = m ^ (1u << High);
@@ -587,86 +707,85 @@ THold TOddsTable::BestHold(const TDeal& SortedDeal) const {
     const int32_t Category = DealCategory(SortedDeal);
     // The same inclusion and exclusion as HoldsFromSubsets, on the pay sums alone.
     std::array<int64_t, 32> Pays{};
+#pragma GCC unroll 32
     for (uint32_t m = 0; m < 31; ++m) {
         Pays[m] = FPaySum[MaskBits[m]][Index[m]];
     }
     Pays[31] = FPays[static_cast<size_t>(Category)];
-    for (uint32_t Bit = 1; Bit < 32; Bit <<= 1) {
-        for (uint32_t m = 0; m < 32; ++m) {
-            if ((m & Bit) == 0) {
-                Pays[m] -= Pays[m | Bit];
-            }
-        }
-    }
-    const int64_t Left = CardsLeft(FPacks);
-    std::array<int64_t, 6> Draws{};
-    for (size_t Held = 0; Held <= 5; ++Held) {
-        Draws[Held] = Choose(Left, 5 - static_cast<int64_t>(Held));
+    LessSupersets<1>(Pays);
+    LessSupersets<2>(Pays);
+    LessSupersets<4>(Pays);
+    LessSupersets<8>(Pays);
+    LessSupersets<16>(Pays);
+    // Each pay sum weighted to the common count of draws, a whole multiple of every hold's:
+    // the order of the expected pays with no division and no 128-bit product. The mask goes
+    // below it, upside down, so that one maximum also takes the lower mask on a tie.
+    const TDraws& Draws = DrawsOf[static_cast<size_t>(FPacks - 1)];
+    uint64_t Top = 0;
+#pragma GCC unroll 32
+    for (uint32_t m = 0; m < 32; ++m) {
+        const auto Weighted = static_cast<uint64_t>(Pays[m] * Draws.Weight[MaskBits[m]]);
+        Top = std::max(Top, Weighted << 5 | (31 - m));
     }
     THold Best;
-    Best.Draws = 1;
-    Best.PaySum = -1;
-    for (uint32_t m = 0; m < 32; ++m) {
-        const int64_t DrawCount = Draws[MaskBits[m]];
-        if (TInt128(Pays[m]) * Best.Draws > TInt128(Best.PaySum) * DrawCount) {
-            Best.Mask = m;
-            Best.PaySum = Pays[m];
-            Best.Draws = DrawCount;
+    Best.Mask = 31 - static_cast<uint32_t>(Top & 31);
+    Best.PaySum = Pays[Best.Mask];
+    Best.Draws = Draws.Count[MaskBits[Best.Mask]];
+    // The final categories of that hold alone: over the supersets of its mask. The sum is a
+    // count of draws, well inside 32 bits, so it is exact even where a partial sum wraps.
+    const uint32_t Free = 31u ^ Best.Mask;
+    std::array<TLanes, LaneGroups> Finals{};
+    const auto Own = static_cast<size_t>(Category);
+    Finals[Own / 4][Own % 4] = MaskBits[Free] % 2 == 0 ? 1 : ~0u; // the deal itself
+    for (uint32_t Extra = Free; Extra != 0;) {
+        Extra = (Extra - 1) & Free;
+        const uint32_t m = Best.Mask | Extra;
+        const uint32_t Negate = MaskBits[Extra] % 2 == 0 ? 0 : ~0u;
+        const TEntry& Entry = FContaining[MaskBits[m]][Index[m]];
+        std::array<TLanes, LaneGroups> Counts{};
+        std::memcpy(Counts.data(), Entry.data(), sizeof Entry);
+        for (size_t g = 0; g < LaneGroups; ++g) {
+            Finals[g] += (Counts[g] ^ Negate) - Negate;
         }
     }
-    // The final categories of that hold alone: over the supersets of its mask.
-    const uint32_t Free = 31u ^ Best.Mask;
-    for (uint32_t Extra = Free;; Extra = (Extra - 1) & Free) {
-        const uint32_t m = Best.Mask | Extra;
-        const int64_t Sign = MaskBits[Extra] % 2 == 0 ? 1 : -1;
-        if (m == 31) {
-            Best.Finals[static_cast<size_t>(Category)] += Sign;
-        } else {
-            const TEntry& Entry = FContaining[MaskBits[m]][Index[m]];
-            for (size_t c = 0; c < CategoryCount; ++c) {
-                Best.Finals[c] += Sign * int64_t{Entry[c]};
-            }
-        }
-        if (Extra == 0) {
-            break;
-        }
+    for (size_t c = 0; c < CategoryCount; ++c) {
+        Best.Finals[c] = Finals[c / 4][c % 4];
     }
     return Best;
 }
 
 TGameResult TOddsTable::Game(const TProgress& Progress) const {
-    const auto& Classes = FClasses;
     TGameResult Result;
     Result.Deals = Choose(52 * FPacks, 5);
-    Result.Classes = static_cast<int64_t>(Classes.size());
     Result.Scale = 1;
     for (int32_t Drawn = 0; Drawn <= 5; ++Drawn) {
         Result.Scale = std::lcm(Result.Scale, Choose(CardsLeft(FPacks), Drawn));
     }
-    // Each chunk's sums are added under a lock: a list of sums by thread would be one more
+    // Each item's sums are added under a lock: a list of sums by thread would be one more
     // allocation after the threads have started, when they may have taken what memory is left.
     std::mutex SumsLock;
-    const auto Total = static_cast<uint64_t>(Classes.size());
+    const auto Total = static_cast<uint64_t>(ClassItems);
     std::atomic<uint64_t> Done{0};
-    const size_t Chunk = 512;
-    ParallelFor((Classes.size() + Chunk - 1) / Chunk, FThreads, [&](size_t Thread, size_t Item) {
+    ParallelFor(ClassItems, FThreads, [&](size_t Thread, size_t Item) {
         std::array<TUInt128, CategoryCount> Sum{};
-        const size_t End = std::min(Classes.size(), (Item + 1) * Chunk);
-        for (size_t i = Item * Chunk; i < End; ++i) {
-            const TDealClass& Class = Classes[i];
+        int64_t Classes = 0;
+        // The smallest suit 0 first: it leaves the most classes to the other suits.
+        ForEachClass(FPacks, 2 + Item / 169, Item % 169, [&](const TDealClass& Class) {
             const THold Best = BestHold(Class.Deal);
             const int64_t Weight = Class.Weight * (Result.Scale / Best.Draws);
             for (size_t c = 0; c < CategoryCount; ++c) {
                 Sum[c] += TUInt128(static_cast<uint64_t>(Weight * Best.Finals[c]));
             }
-        }
+            ++Classes;
+        });
         {
             const std::lock_guard Lock(SumsLock);
             for (size_t c = 0; c < CategoryCount; ++c) {
                 Result.Finals[c] += Sum[c];
             }
+            Result.Classes += Classes;
         }
-        const uint64_t Now = Done += End - Item * Chunk;
+        const uint64_t Now = ++Done;
         if (Thread == 0 && Progress && Now < Total) {
             Progress(Now, Total);
         }

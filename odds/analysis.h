@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using TCounts = std::array<int64_t, CategoryCount>;
@@ -110,13 +112,23 @@ private:
     // Adds up the pays of an entry once its counts are final.
     void SumPays(size_t Size, uint32_t Slot);
 
+    // calloc takes a large block straight from the system and writes nothing to it, so the
+    // pages are first touched by the threads that fill them, not all by one that clears them.
+    struct TFree {
+        void operator()(void* Block) const { std::free(Block); }
+    };
+    template <typename T> using TZeroed = std::unique_ptr<T[], TFree>;
+
     int32_t FPacks;
     int32_t FThreads;
+    // What a fifth card adds to four, by their ranks (see AddFifthCards).
+    struct TFour;
+
+    // Made before any thread starts, the lookup's too: threads that take what memory is left
+    // then only leave the work to fewer of them.
+    std::array<TZeroed<TEntry>, 5> FContaining; // by the size of the contained multiset
+    std::array<TZeroed<int64_t>, 5> FPaySum;    // the pays of those hands added up
+    TZeroed<TFour> FFours;
     TCategoryLookup FLookup;
     TPayTable FPays;
-    // Made before any thread starts: threads that take what memory is left then only leave
-    // the work to fewer of them.
-    std::vector<TDealClass> FClasses;
-    std::array<std::vector<TEntry>, 5> FContaining; // by the size of the contained multiset
-    std::array<std::vector<int64_t>, 5> FPaySum;    // the pays of those hands added up
 };

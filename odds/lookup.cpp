@@ -1,4 +1,5 @@
 #include "lookup.h"
+#include "parallel.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -44,34 +45,38 @@ int32_t TCategoryLookup::RankIndex(const TRanks& Ranks) {
     return Index;
 }
 
-TCategoryLookup::TCategoryLookup(TRules Rules) {
+TCategoryLookup::TCategoryLookup(TRules Rules) : TCategoryLookup(Rules, 1) {}
+
+TCategoryLookup::TCategoryLookup(TRules Rules, int32_t Threads) {
     const int32_t StraightFlush = CategoryOf("Straight Flush");
-    TRanks Ranks{};
-    TFiveCards Hand{};
-    TFiveCards EvalCards{};
-    for (Ranks[0] = 0; Ranks[0] < 13; ++Ranks[0]) {
-        for (Ranks[1] = Ranks[0]; Ranks[1] < 13; ++Ranks[1]) {
-            for (Ranks[2] = Ranks[1]; Ranks[2] < 13; ++Ranks[2]) {
-                for (Ranks[3] = Ranks[2]; Ranks[3] < 13; ++Ranks[3]) {
-                    for (Ranks[4] = Ranks[3]; Ranks[4] < 13; ++Ranks[4]) {
-                        const auto Index = static_cast<size_t>(RankIndex(Ranks));
-                        for (size_t f = 0; f < 2; ++f) {
-                            // Suited, or the first card of another suit than the rest.
-                            for (size_t i = 0; i < 5; ++i) {
-                                Hand[i] = TCard{f == 0 && i == 0 ? 1 : 0, Ranks[i] + 2};
-                            }
-                            int32_t Category = CategoryOf(EvaluateHand(Hand, EvalCards));
-                            const bool Wheel = Ranks == TRanks{0, 1, 2, 3, 12};
-                            if (Rules == TRules::Standard && f == 1 && Wheel) {
-                                Category = StraightFlush;
-                            }
-                            Table[f][Index] = static_cast<uint8_t>(Category);
-                        }
+    // An item for each three lowest ranks: the lowest come first, with the most cases, and
+    // none has more than 91 of the 6,188.
+    ParallelFor(13 * 13 * 13, Threads, [&](size_t, size_t Item) {
+        TRanks Ranks{static_cast<int32_t>(Item / 169), static_cast<int32_t>(Item / 13 % 13),
+                     static_cast<int32_t>(Item % 13)};
+        if (Ranks[1] < Ranks[0] || Ranks[2] < Ranks[1]) {
+            return;
+        }
+        TFiveCards Hand{};
+        TFiveCards EvalCards{};
+        for (Ranks[3] = Ranks[2]; Ranks[3] < 13; ++Ranks[3]) {
+            for (Ranks[4] = Ranks[3]; Ranks[4] < 13; ++Ranks[4]) {
+                const auto Index = static_cast<size_t>(RankIndex(Ranks));
+                for (size_t f = 0; f < 2; ++f) {
+                    // Suited, or the first card of another suit than the rest.
+                    for (size_t i = 0; i < 5; ++i) {
+                        Hand[i] = TCard{f == 0 && i == 0 ? 1 : 0, Ranks[i] + 2};
                     }
+                    int32_t Category = CategoryOf(EvaluateHand(Hand, EvalCards));
+                    const bool Wheel = Ranks == TRanks{0, 1, 2, 3, 12};
+                    if (Rules == TRules::Standard && f == 1 && Wheel) {
+                        Category = StraightFlush;
+                    }
+                    Table[f][Index] = static_cast<uint8_t>(Category);
                 }
             }
         }
-    }
+    });
 }
 
 int32_t TCategoryLookup::Category(const TFiveCards& Cards) const {

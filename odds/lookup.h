@@ -55,6 +55,8 @@ using TRanks = std::array<int32_t, 5>;
 class TCategoryLookup {
 public:
     explicit TCategoryLookup(TRules Rules);
+    // The same table, its cases shared out among Threads threads.
+    TCategoryLookup(TRules Rules, int32_t Threads);
 
     int32_t BySortedRanks(const TRanks& Ranks, bool Flush) const {
         return Table[Flush ? 1 : 0][static_cast<size_t>(RankIndex(Ranks))];

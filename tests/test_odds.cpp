@@ -223,8 +223,11 @@ private slots:
 };
 
 void TestOdds::lookupMatchesEvaluateHand() {
-    const TCategoryLookup Game(TRules::Game);
-    const TCategoryLookup Standard(TRules::Standard);
+    // Made on one thread, and shared out among three as the game makes it.
+    const std::array<TCategoryLookup, 2> Game{TCategoryLookup(TRules::Game),
+                                              TCategoryLookup(TRules::Game, 3)};
+    const std::array<TCategoryLookup, 2> Standard{TCategoryLookup(TRules::Standard),
+                                                  TCategoryLookup(TRules::Standard, 3)};
     // Every one-pack hand, and every two-pack hand that holds a card twice; slots rotated so
     // the lookup never sees only sorted hands.
     int64_t OnePack = 0;
@@ -248,9 +251,11 @@ void TestOdds::lookupMatchesEvaluateHand() {
                                      Deal[3] / 4 == 3 && Deal[4] / 4 == 12 &&
                                      Expected == CategoryOf("Flush");
             Wheels += SuitedWheel ? 1 : 0;
-            Mismatches += Game.Category(Hand) != Expected ? 1 : 0;
-            Mismatches +=
-                Standard.Category(Hand) != (SuitedWheel ? CategoryOf("Straight Flush") : Expected);
+            for (size_t i = 0; i < Game.size(); ++i) {
+                Mismatches += Game[i].Category(Hand) != Expected ? 1 : 0;
+                Mismatches += Standard[i].Category(Hand) !=
+                              (SuitedWheel ? CategoryOf("Straight Flush") : Expected);
+            }
             return;
         }
         for (int32_t t = From; t < 52; ++t) {
@@ -429,6 +434,21 @@ void TestOdds::tableMatchesCountingByRank() {
         for (const TRules Rules : {TRules::Game, TRules::Standard}) {
             const TOddsTable Table(Packs, Rules, 3, GamePays());
             const TCategoryLookup Lookup(Rules);
+            const auto Check = [&](const TDeal& Deal) {
+                const TSubsetCounts ByRank = SubsetCountsByRanks(Deal, FullPool(Packs), Lookup);
+                QVERIFY(Table.SubsetCounts(Deal) == ByRank);
+                auto Holds = HoldsFromSubsets(ByRank, CardsLeft(Packs), GamePays());
+                std::sort(Holds.begin(), Holds.end(), HoldBefore);
+                const THold Best = Table.BestHold(Deal);
+                QCOMPARE(Best.Mask, Holds[0].Mask);
+                QCOMPARE(Best.PaySum, Holds[0].PaySum);
+                QCOMPARE(Best.Draws, Holds[0].Draws);
+                QVERIFY(Best.Finals == Holds[0].Finals);
+            };
+            if (Packs == 2) {
+                // Keeping either ace is the same hold: the lower mask is the one shown.
+                Check(TDeal{36, 40, 44, 48, 48}); // J0 Q0 K0 A0 A0
+            }
             std::vector<int32_t> Pack;
             for (int32_t Type = 0; Type < 52 * Packs; ++Type) {
                 Pack.push_back(Type % 52);
@@ -450,15 +470,7 @@ void TestOdds::tableMatchesCountingByRank() {
                     }
                 }
                 std::sort(Deal.begin(), Deal.end());
-                const TSubsetCounts ByRank = SubsetCountsByRanks(Deal, FullPool(Packs), Lookup);
-                QVERIFY(Table.SubsetCounts(Deal) == ByRank);
-                auto Holds = HoldsFromSubsets(ByRank, CardsLeft(Packs), GamePays());
-                std::sort(Holds.begin(), Holds.end(), HoldBefore);
-                const THold Best = Table.BestHold(Deal);
-                QCOMPARE(Best.Mask, Holds[0].Mask);
-                QCOMPARE(Best.PaySum, Holds[0].PaySum);
-                QCOMPARE(Best.Draws, Holds[0].Draws);
-                QVERIFY(Best.Finals == Holds[0].Finals);
+                Check(Deal);
             }
         }
     }
@@ -1112,7 +1124,7 @@ void TestOdds::neverAborts_data() {
     QTest::newRow("game, out of memory")
         << QStringList{"game", "--threads", "1"} << 20000 << 1 << "";
     QTest::newRow("game, two packs, every processor, out of memory")
-        << QStringList{"game", "--packs", "2"} << 25000 << 1 << "";
+        << QStringList{"game", "--packs", "2"} << 22000 << 1 << "";
 }
 
 void TestOdds::neverAborts() {
