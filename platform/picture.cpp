@@ -84,7 +84,7 @@ std::optional<QByteArray> ReadRegularFile(const TFilePath& File, QString& Error)
         Error = OpenFailure(File.Name, SystemReason(errno));
         return std::nullopt;
     }
-    struct stat Info {};
+    struct stat Info{};
     if (::fstat(Fd.Get(), &Info) != 0) {
         Error = OpenFailure(File.Name, SystemReason(errno));
         return std::nullopt;
