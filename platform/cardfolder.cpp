@@ -8,7 +8,7 @@
 namespace {
 
 bool IsFolder(const QByteArray& Path) {
-    struct stat Info {};
+    struct stat Info{};
     return ::stat(Path.constData(), &Info) == 0 && S_ISDIR(Info.st_mode);
 }
 

@@ -411,7 +411,7 @@ std::optional<TIdentity> TrustedIdentity(int Fd, const struct stat& Info, time_t
         Info.st_ctim.tv_sec + SettleSeconds > Now) {
         return std::nullopt;
     }
-    struct statfs System {};
+    struct statfs System{};
     if (::fstatfs(Fd, &System) != 0 || System.f_type == PROC_SUPER_MAGIC ||
         System.f_type == SYSFS_MAGIC) {
         return std::nullopt;
@@ -442,7 +442,7 @@ std::optional<TPicture> ReadFile(const TFilePath& File, QSize Kept, int Scale, Q
         return std::nullopt;
     }
     const time_t Now = std::time(nullptr);
-    struct stat Info {};
+    struct stat Info{};
     if (::fstat(Fd.Get(), &Info) != 0) {
         Error = OpenFailure(File.Name, SystemReason(errno));
         return std::nullopt;

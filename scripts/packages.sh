@@ -1,6 +1,6 @@
-# Sourced by the set-up and the benchmarks: the Debian 12 packages each needs, by name, and
-# install_packages SET..., which installs those of the sets that are missing (play, test,
-# bench, fuzz), through sudo when not run as root.
+# Sourced by the set-up and the benchmarks: the Debian packages each needs, by name (the same
+# on Debian 12 and 13), and install_packages SET..., which installs those of the sets that are
+# missing (play, test, bench, fuzz), through sudo when not run as root.
 
 # Building the game and its pictures, and playing it: the compiler and CMake, Qt with its
 # Wayland plugin, and the fonts the table's captions are fitted in (DejaVu Sans and its
@@ -11,11 +11,12 @@ play_packages=(
     libxcb1-dev libpng-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra
 )
 # The tests besides: X and Wayland servers and their tools, the screen reader's bus and
-# bindings, and the package and format checks.
+# bindings, and the package and format checks (clang-format-19: the version the style is
+# written for, which both releases have).
 test_packages=(
     xvfb x11-utils xdotool openbox imagemagick weston
     at-spi2-core dbus python3-pyatspi
-    desktop-file-utils appstream dpkg-dev file lintian man-db clang-format
+    desktop-file-utils appstream dpkg-dev file lintian man-db clang-format-19
 )
 # The game benchmark's screen clock.
 bench_packages=(libxdamage-dev)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need (Debian 12), then configures and builds.
+# Installs what the build and the tests need (Debian 12 or 13), then configures and builds.
 # Usage: setup.sh [PRESET]   a configure preset of CMakePresets.json (default: default)
 #        setup.sh --play     only what building and playing need; builds only the game
 # Safe to run again: it installs only what is missing and rebuilds incrementally.

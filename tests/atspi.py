@@ -99,7 +99,8 @@ frame = wait_for("no frame named Vantrel", lambda: next(
 nodes = list(descendants(frame))
 slots = [n for n in nodes if n.getRoleName() == "check box"]
 boxes = {n.name: n for n in nodes if n.getRoleName() == "text"}
-buttons = [n for n in nodes if n.getRoleName() == "push button"]
+# By the role itself: AT-SPI 2.56 names this role "button", 2.46 "push button".
+buttons = [n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON]
 if len(slots) != 25:
     fail(f"{len(slots)} check boxes, want 25 card slots")
 want = [f"Hand {h}, card {c}: empty" for h in range(1, 6) for c in range(1, 6)]
