@@ -3,19 +3,19 @@
 # frame on the screen (the X Damage extension), and its peak memory once settled, each
 # against two windows built the same way: the floor (the same menus, an edit box, a label
 # and a button on a client of the same size) and a bare main window. The three start in
-# turn, in a rotating order, and each run's ratios are taken before the median. Then the
+# turn, in a balanced order, and each run's ratios are taken before the median. Then the
 # median time of a Deal, a Bet and a Hit click with five hands in play. All under Xvfb.
 # With REFERENCE (a git revision, built here into BUILD_DIR/reference, or the path of
 # a vantrel program), that game starts in the same rotation and is compared run by run too;
 # for a revision, its clicks are timed too, in turn with the game's.
 # Usage: [RUNS=N] [ROUNDS=N] [CLICK_PAIRS=N] [REFERENCE=REV|PROGRAM] bash bench/game.sh [BUILD_DIR]
-# RUNS start-ups of each window (default 41), ROUNDS rounds of clicks (default 300), taken
+# RUNS start-ups of each window (default 48), ROUNDS rounds of clicks (default 300), taken
 # CLICK_PAIRS times for each game in turn when there is a reference revision (default 5).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-"$root/build"}" && pwd)
-runs=${RUNS:-41}
+runs=${RUNS:-48}
 rounds=${ROUNDS:-300}
 click_pairs=${CLICK_PAIRS:-5}
 
@@ -57,9 +57,22 @@ fi
 for kind in "${kinds[@]}"; do
     bench/bench_firstframe "${program[$kind]}" >/dev/null
 done
+# Each run's order is a row of a balanced Latin square or its mirror, so over 2 x kinds runs
+# each kind starts as often in each place and right after each other kind: a program slowed
+# by the one before it would slant the ratios.
+n=${#kinds[@]}
+steps=(0)
+for ((j = 1, lo = 1, hi = n - 1; j < n; j++)); do
+    if ((j % 2)); then steps+=($((lo++))); else steps+=($((hi--))); fi
+done
 for ((i = 0; i < runs; i++)); do
-    for ((k = 0; k < ${#kinds[@]}; k++)); do
-        kind=${kinds[(i + k) % ${#kinds[@]}]}
+    row=$((i % (2 * n)))
+    order=()
+    for ((j = 0; j < n; j++)); do
+        if ((row < n)); then k=$(((row + steps[j]) % n)); else k=$(((row + steps[n - 1 - j]) % n)); fi
+        order+=("${kinds[k]}")
+    done
+    for kind in "${order[@]}"; do
         bench/bench_firstframe "${program[$kind]}" >>"$results/$kind"
     done
 done
