@@ -4,11 +4,46 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QTimer>
 
 #include <fontconfig/fontconfig.h>
 
 #include <system_error>
 #include <thread>
+
+namespace {
+
+// Every size built in, each named by its folder. Qt decodes each picture as it is added,
+// and the window system takes every size when the icon is set, so the icon is set once the
+// first frame is on the screen: the player sees the table a millisecond sooner.
+void SetIcon() {
+    QIcon Icon;
+    for (const QString& Folder : QDir(":/icons").entryList()) {
+        const int Size = Folder.section('x', 0, 0).toInt();
+        Icon.addFile(":/icons/" + Folder + "/apps/vantrel.png", QSize(Size, Size));
+    }
+    QApplication::setWindowIcon(Icon);
+}
+
+class TLateIcon : public QObject {
+public:
+    explicit TLateIcon(QWidget* MainWindow) { MainWindow->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) {
+            Watched->removeEventFilter(this);
+            // The painted frame waits in the output buffer until the window system is synced.
+            QTimer::singleShot(0, this, [] {
+                QGuiApplication::sync();
+                SetIcon();
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     // Reading the font configuration is a quarter of the work before the first frame and needs
@@ -22,18 +57,12 @@ int main(int argc, char* argv[]) {
     QApplication Application(argc, argv);
     // Ties the windows to the menu entry and its icon on the desktop.
     QGuiApplication::setDesktopFileName("io.github.vantrel.vantrel");
-    // Every size built in, each named by its folder, so no picture is read before it is shown.
-    QIcon Icon;
-    for (const QString& Folder : QDir(":/icons").entryList()) {
-        const int Size = Folder.section('x', 0, 0).toInt();
-        Icon.addFile(":/icons/" + Folder + "/apps/vantrel.png", QSize(Size, Size));
-    }
-    QApplication::setWindowIcon(Icon);
     if (FontConfig.joinable()) {
         FontConfig.join(); // before the first font is used
     }
     TfPoker MainWindow; // registers itself as fPoker
     THelpMaker HelpWindow(&MainWindow);
+    TLateIcon Icon(&MainWindow);
     MainWindow.show();
     return QApplication::exec();
 }

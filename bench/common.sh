@@ -4,6 +4,13 @@ median() {
     sort -g | awk '{v[NR] = $1} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
 }
 
+# The spread of the numbers read: the first and third quartiles, "Q1 Q3".
+quartiles() {
+    sort -g | awk '
+        function at(p,  i, f) { i = 1 + (NR - 1) * p; f = int(i); return v[f] + (i - f) * (v[f + 1] - v[f]) }
+        {v[NR] = $1} END {v[NR + 1] = v[NR]; print at(0.25), at(0.75)}'
+}
+
 # reference_program REFERENCE BUILD_DIR TARGET PATH prints the
 # absolute path of the program to compare with: REFERENCE itself when it is a program, else
 # TARGET of that git revision, built once into BUILD_DIR/reference/REV (PATH: the program's

@@ -108,6 +108,9 @@ window)
     [ -n "$class" ] && [ "$class" = "$wanted" ] || fail "window class \"$class\", entry's StartupWMClass \"$wanted\""
     echo "window class $class, as the entry says"
     # _NET_WM_ICON is width, height, then ARGB pixels, for each size; the first is 16x16.
+    # The game sets it once its first frame is on the screen.
+    has_icon() { xprop -id "$win" -notype 32c _NET_WM_ICON | grep -q =; }
+    poll 10 has_icon || fail "the window has no icon"
     xprop -id "$win" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' | tr ',' '\n' >"$work/icon"
     [ "$(head -2 "$work/icon" | tr '\n' x)" = 16x16x ] || fail "the window has no 16x16 icon first"
     convert "$stage/share/icons/hicolor/16x16/apps/$id.png" -depth 8 rgba:- | od -An -v -tu1 -w4 |

@@ -59,13 +59,22 @@ TCardImage::TCardImage(QWidget* Parent) : QLabel(Parent) {
     QAccessible::installFactory(CardImageInterface);
 }
 
+// A label repaints at every new picture, even one that looks the same; a kept card or an
+// empty slot emptied again is left alone.
 void TCardImage::ShowPicture(const QPixmap& Picture, const QString& What) {
-    setPixmap(Picture);
+    const QPixmap Shown = pixmap();
+    if (Shown.cacheKey() != Picture.cacheKey() &&
+        (Shown.devicePixelRatio() != Picture.devicePixelRatio() ||
+         Shown.toImage() != Picture.toImage())) {
+        setPixmap(Picture);
+    }
     SetShows(What);
 }
 
 void TCardImage::ShowNothing() {
-    clear();
+    if (!pixmap().isNull()) {
+        clear();
+    }
     SetShows("empty");
 }
 

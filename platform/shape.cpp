@@ -3,10 +3,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TShape::TShape(QWidget* Parent) : QWidget(Parent) {}
+// An opaque fill covers every pixel, so nothing beneath the shape need be drawn first.
+TShape::TShape(QWidget* Parent) : QWidget(Parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent, Brush.alpha() == 255);
+}
 
 void TShape::SetBrushColor(const QColor& Color) {
     Brush = Color;
+    setAttribute(Qt::WA_OpaquePaintEvent, Brush.alpha() == 255);
     update();
 }
 

@@ -1,5 +1,6 @@
 #include "poker.h"
 
+#include "captions.h"
 #include "colors.h"
 #include "failure.h"
 #include "menuitem.h"
@@ -8,10 +9,6 @@
 
 #include <QLayout>
 #include <QRegularExpressionValidator>
-
-#include <algorithm>
-#include <initializer_list>
-#include <vector>
 
 TfPoker* fPoker = nullptr;
 
@@ -27,59 +24,6 @@ QFont PixelFont(const QFont& Base, int Pixels, bool Bold = false) {
     Font.setBold(Bold);
     return Font;
 }
-
-// The layout's label widths were measured in a narrower typeface; condense a label's
-// font until its whole caption shows in the width it is given, in steps of 2 from 100
-// down to 72. Each stretch measured loads a font, so the stretch comes from one
-// measurement and a check, both in fonts that are shown: the measurement in the label's
-// own font when other widgets show it anyway, else at full width (shown if the caption
-// fits), and the check at the stretch it gives. Advances shrink a little less than the
-// stretch (each is rounded, and a condensed face may be wider than its nominal stretch),
-// so that stretch is a step below the proportional one; a narrower step is tried only
-// when the check fails.
-int FittingStretch(const QFont& Base, const QString& Caption, int Width, bool BaseShown) {
-    QFont Font = Base;
-    if (!BaseShown) {
-        Font.setStretch(100);
-    }
-    const int Natural = std::max(QFontMetrics(Font).horizontalAdvance(Caption), 1);
-    int Stretch = 100 * Width / Natural / 2 * 2;
-    Stretch = std::clamp(Stretch < 100 ? Stretch - 2 : 100, 72, 100);
-    for (;; Stretch -= 2) {
-        Font.setStretch(Stretch);
-        if (Stretch == 72 || QFontMetrics(Font).horizontalAdvance(Caption) <= Width) {
-            return Stretch;
-        }
-    }
-}
-
-// Labels with the same caption, font and width are fitted once. Shown holds the fonts
-// that other widgets of the window show.
-void FitCaptions(std::initializer_list<QLabel*> Labels, std::initializer_list<QFont> Shown) {
-    struct TFitted {
-        QString Caption;
-        QFont Font;
-        int Width;
-        int Stretch;
-    };
-    std::vector<TFitted> Fitted;
-    for (QLabel* Label : Labels) {
-        QFont Font = Label->font();
-        auto Same = std::find_if(Fitted.begin(), Fitted.end(), [&](const TFitted& Done) {
-            return Done.Caption == Label->text() && Done.Font == Font &&
-                   Done.Width == Label->width();
-        });
-        if (Same == Fitted.end()) {
-            const bool BaseShown = std::find(Shown.begin(), Shown.end(), Font) != Shown.end();
-            Fitted.push_back({Label->text(), Font, Label->width(),
-                              FittingStretch(Font, Label->text(), Label->width(), BaseShown)});
-            Same = Fitted.end() - 1;
-        }
-        Font.setStretch(Same->Stretch);
-        Label->setFont(Font);
-    }
-}
-
 } // namespace
 
 TfPoker::TfPoker(QWidget* Parent) : QMainWindow(Parent) {
@@ -107,6 +51,7 @@ void TfPoker::BuildLayout() {
     Label10->setFont(PixelFont(font(), 17));
     // The menu bar and the button show the window's font, the line edits theirs.
     const QFont EditFont = PixelFont(font(), 17);
+    // The layout's label widths were measured in a narrower typeface.
     FitCaptions({StaticText1, laBet0, laBet1, laBet2, laBet3, laBet4, Label10, Label11},
                 {font(), EditFont});
 

@@ -26,12 +26,13 @@ QString SpokenCard(const THandCard& Slot) {
 
 } // namespace
 
+// Each box is written once, with the text it ends with, and each control shown or hidden
+// once: a control left as it was is not repainted.
 void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edBets,
                 const TEditGroup& edHands, const TEditGroup& edPayOuts, const TLabelGroup& laBets,
                 const TBorderGroup& shBorders, QLineEdit* edBetTotal, QLineEdit* edPayoutTotal,
                 int32_t NumHands, int32_t DefaultBet, bool Clear) {
-    edBetTotal->setText("");
-    edPayoutTotal->setText("");
+    QString BetTotal;
     for (size_t h = 0; h < 5; ++h) {
         for (size_t c = 0; c < 5; ++c) {
             if (Clear) {
@@ -42,27 +43,22 @@ void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edB
                 Bar->hide();
             }
         }
-        laBets[h]->show();
-        edBets[h]->show();
-        edHands[h]->show();
-        edPayOuts[h]->show();
-        edBets[h]->setText("");
+        const bool InPlay = int32_t(h) < NumHands;
+        laBets[h]->setVisible(InPlay);
+        edBets[h]->setVisible(InPlay);
+        edHands[h]->setVisible(InPlay);
+        edPayOuts[h]->setVisible(InPlay);
+        QString Bet;
+        if (InPlay && DefaultBet != -1) {
+            Bet = QString::number(DefaultBet);
+            BetTotal = BetTotal.isEmpty() ? Bet : QString::number(StrToInt(BetTotal) + DefaultBet);
+        }
+        edBets[h]->setText(Bet);
         edHands[h]->setText("");
         edPayOuts[h]->setText("");
-        if (int32_t(h) >= NumHands) {
-            laBets[h]->hide();
-            edBets[h]->hide();
-            edHands[h]->hide();
-            edPayOuts[h]->hide();
-        } else if (DefaultBet != -1) {
-            edBets[h]->setText(QString::number(DefaultBet));
-            if (edBetTotal->text().isEmpty()) {
-                edBetTotal->setText(QString::number(DefaultBet));
-            } else {
-                edBetTotal->setText(QString::number(StrToInt(edBetTotal->text()) + DefaultBet));
-            }
-        }
     }
+    edBetTotal->setText(BetTotal);
+    edPayoutTotal->setText("");
 }
 
 QString CardImageName(TCard Card) {

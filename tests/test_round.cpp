@@ -2,6 +2,9 @@
 #include "tablefixture.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QPaintEvent>
+#include <QRegion>
 
 #include <sys/resource.h>
 
@@ -30,6 +33,35 @@ QImage Expected(int Number, const QString& Kind) {
     return Picture;
 }
 
+// Where each widget of a window paints, from its creation until Take().
+class TPaintLog : public QObject {
+public:
+    explicit TPaintLog(const QWidget* Window) : Window(Window) { qApp->installEventFilter(this); }
+    ~TPaintLog() override { qApp->removeEventFilter(this); }
+    TPaintLog(const TPaintLog&) = delete;
+    TPaintLog& operator=(const TPaintLog&) = delete;
+
+    // Paints what is pending, then hands over what painted and forgets it. The window
+    // system paces the paints, a frame at a time.
+    QHash<const QWidget*, QRegion> Take() {
+        QTest::qWait(100);
+        return std::exchange(Painted, {});
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint && Watched->isWidgetType() &&
+            Window->isAncestorOf(static_cast<QWidget*>(Watched))) {
+            Painted[static_cast<QWidget*>(Watched)] += static_cast<QPaintEvent*>(Event)->region();
+        }
+        return false;
+    }
+
+private:
+    const QWidget* Window;
+    QHash<const QWidget*, QRegion> Painted;
+};
+
 } // namespace
 
 class TestRound : public QObject {
@@ -57,6 +89,7 @@ private slots:
     void pictureFailureComesBeforeGameOver();
     void hostilePictures_data();
     void hostilePictures();
+    void repaintsOnlyWhatChanged();
 
 private:
     TTableSession Session;
@@ -870,6 +903,66 @@ void TestRound::hostilePictures() {
         QVERIFY2(Usage.ru_maxrss < 256 * 1024,
                  qPrintable(QString("peak %1 KiB").arg(Usage.ru_maxrss)));
     }
+}
+
+// A control is repainted only when its look changes: a box keeping its text, a kept card,
+// a card shown again with the same picture and the cards beneath a frame are left alone.
+void TestRound::repaintsOnlyWhatChanged() {
+    TfPoker& W = *Window;
+    W.mOptionsBetDefault1->trigger();
+    TPaintLog Log(&W);
+    Log.Take();
+
+    // Laying the table again as it lies changes nothing.
+    W.mOptionsBetDefault1->trigger();
+    QCOMPARE(Log.Take().size(), 0);
+
+    Click(W); // Deal
+    auto Painted = Log.Take();
+    for (size_t h = 0; h < 5; ++h) {
+        for (size_t c = 0; c < 5; ++c) {
+            QVERIFY(Painted.contains(W.imCards[h][c]));
+        }
+        QVERIFY(!Painted.contains(W.edHands[h]));
+        QVERIFY(!Painted.contains(W.edPayOuts[h]));
+    }
+    // The focused box shows its text selected; the others keep theirs.
+    for (size_t h = 1; h < 5; ++h) {
+        QVERIFY(!Painted.contains(W.edBets[h]));
+    }
+    QVERIFY(!Painted.contains(W.edBetTotal));
+    QVERIFY(!Painted.contains(W.edPayoutTotal));
+
+    Click(W); // Bet
+    Log.Take();
+    Mark(W, 0, 0);
+    Painted = Log.Take();
+    QVERIFY(Painted.contains(W.shBorders[0][0][0]));
+    QVERIFY(!Painted.contains(W.imCards[0][0])); // the bars cover it
+
+    Click(W); // Hit
+    Painted = Log.Take();
+    const QRect Card = W.imCards[0][0]->rect();
+    const QRegion Frame = QRegion(Card) - QRegion(Card.adjusted(4, 4, -4, -4));
+    QVERIFY(Painted.contains(W.imCards[0][0]));
+    QCOMPARE(Painted[W.imCards[0][0]] - Frame, QRegion());
+    QCOMPARE(Painted[W.imCards[0][1]], QRegion(Card)); // replaced
+
+    // The same picture, as the same pixmap or as a new one with the same pixels.
+    TCardImage* Image = W.imCards[0][1];
+    Image->ShowPicture(Image->pixmap(), "ace of suit 0");
+    QCOMPARE(Log.Take().size(), 0);
+    Image->ShowPicture(QPixmap::fromImage(Image->pixmap().toImage()), "ace of suit 0");
+    QCOMPARE(Log.Take().size(), 0);
+    QPixmap Other = Image->pixmap();
+    Other.fill(Qt::blue);
+    Image->ShowPicture(Other, "ace of suit 0");
+    QVERIFY(Log.Take().contains(Image));
+    QCOMPARE(Image->pixmap().toImage(), Other.toImage());
+    Image->ShowNothing();
+    QVERIFY(Log.Take().contains(Image));
+    Image->ShowNothing();
+    QCOMPARE(Log.Take().size(), 0);
 }
 
 QTEST_MAIN(TestRound)
