@@ -1,0 +1,805 @@
+#include "strategy.h"
+#include "parallel.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+
+namespace {
+
+__extension__ using TInt128 = __int128;
+
+enum TFamily : uint32_t {
+    FamDiscard = 0,
+    FamMade,  // all five kept: the category
+    FamGroup, // cards of a repeated rank
+    FamRoyal, // suited, all ten to ace
+    FamStraightFlush,
+    FamFlush,    // suited, no straight flush to be had
+    FamStraight, // unsuited
+    FamHighSet,  // unsuited, all high, two or three cards
+    FamSingle,
+    FamUnsuited, // unsuited, no straight to be had
+};
+
+// Distinct-rank kinds: count, gaps, high cards, ranks. Group kinds: their own fields.
+constexpr TKind Pack(TFamily Family, uint32_t Count, uint32_t Gaps, uint32_t Highs,
+                     uint32_t Ranks) {
+    return Family << 24 | Ranks << 9 | Highs << 6 | Gaps << 3 | Count;
+}
+constexpr uint32_t FamilyOf(TKind Kind) {
+    return Kind >> 24;
+}
+constexpr uint32_t CountOf(TKind Kind) {
+    return Kind & 7;
+}
+constexpr uint32_t GapsOf(TKind Kind) {
+    return (Kind >> 3) & 7;
+}
+constexpr uint32_t HighsOf(TKind Kind) {
+    return (Kind >> 6) & 7;
+}
+constexpr uint32_t RanksOf(TKind Kind) {
+    return (Kind >> 9) & 0x1fff;
+}
+
+// Group kinds: the sizes of the rank groups, largest first, three bits each; the high pairs
+// when one pair is all the group there is; the high single cards; the ranks kept in two
+// identical cards; whether all are of one suit.
+constexpr TKind PackGroup(uint32_t Sizes, uint32_t HighPair, uint32_t HighSingles,
+                          uint32_t Identical, bool Suited) {
+    return uint32_t{FamGroup} << 24 | (Suited ? 1u : 0u) << 18 | Identical << 16 |
+           HighSingles << 14 | HighPair << 12 | Sizes;
+}
+
+constexpr uint32_t RoyalRanks = 0x1f00; // ten to ace
+// A field of a wider line that any value matches; ranks of 0 match any ranks.
+constexpr uint32_t Any = 7;
+
+// The straights (rank masks) that cards can make: the ace-low one with or without suits.
+uint32_t Windows(uint32_t Ranks, bool AceLow) {
+    uint32_t Count = 0;
+    for (uint32_t Low = 0; Low <= 8; ++Low) {
+        const uint32_t Window = 0x1fu << Low;
+        Count += (Ranks & ~Window) == 0 ? 1 : 0;
+    }
+    const uint32_t Wheel = 1u << 12 | 0xfu;
+    Count += AceLow && (Ranks & ~Wheel) == 0 ? 1 : 0;
+    return Count;
+}
+
+constexpr char RankLetters[] = "23456789TJQKA";
+
+std::string RanksText(uint32_t Ranks) {
+    std::string Text;
+    for (int32_t r = 12; r >= 0; --r) {
+        if ((Ranks >> r) & 1) {
+            Text += (Text.empty() ? "" : " ") + std::string(1, RankLetters[r]);
+        }
+    }
+    return Text;
+}
+
+std::string HighText(uint32_t Highs, const TKindContext& Context) {
+    if (!Context.AnyHigh || Highs == Any) {
+        return "";
+    }
+    return Highs == 0   ? ", no high card"
+           : Highs == 1 ? ", 1 high card"
+                        : ", " + std::to_string(Highs) + " high cards";
+}
+
+std::string GapText(uint32_t Gaps) {
+    return Gaps == Any ? ""
+           : Gaps == 0 ? ", no gap"
+           : Gaps == 1 ? ", 1 gap"
+                       : ", " + std::to_string(Gaps) + " gaps";
+}
+
+std::string LowerName(int32_t Category) {
+    std::string Name(CategoryName(Category));
+    std::transform(Name.begin(), Name.end(), Name.begin(),
+                   [](char Char) { return Char >= 'A' && Char <= 'Z' ? Char - 'A' + 'a' : Char; });
+    return Name;
+}
+
+std::string GroupWords(TKind Kind, const TKindContext& Context) {
+    std::array<uint32_t, 4> Sizes{};
+    uint32_t Singles = 0;
+    for (size_t g = 0; g < 4; ++g) {
+        Sizes[g] = (Kind >> (3 * g)) & 7;
+        Singles += Sizes[g] == 1 ? 1 : 0;
+    }
+    const uint32_t HighPair = (Kind >> 12) & 3;
+    const uint32_t HighSingles = (Kind >> 14) & 3;
+    const uint32_t Identical = (Kind >> 16) & 3;
+    const bool Suited = ((Kind >> 18) & 1) != 0;
+    const std::string Class = !Context.AnyHigh ? "" : HighPair > 0 ? "high " : "low ";
+    std::string Words;
+    if (Sizes[0] == 5) {
+        Words = "five of one value";
+    } else if (Sizes[0] == 4) {
+        Words = "four of a kind";
+    } else if (Sizes[0] == 3) {
+        Words = "three of a kind";
+    } else if (Sizes[1] == 2) {
+        Words = "two pair";
+    } else if (Identical == 1 && Singles == 0) {
+        Words = "two identical " + Class + "cards";
+    } else {
+        Words = Class + "pair";
+    }
+    if (Singles > 0) {
+        Words +=
+            Singles == 1 ? " and 1 more card" : " and " + std::to_string(Singles) + " more cards";
+        if (Context.AnyHigh) {
+            Words += HighSingles == 0 ? " (no high card)"
+                                      : " (" + std::to_string(HighSingles) + " high)";
+        }
+    }
+    const bool Said = Identical == 1 && Singles == 0 && Sizes[0] == 2 && Sizes[1] == 0;
+    if (Identical > 0 && !Said) {
+        Words += Identical == 1 ? ", two of them identical" : ", two identical twice";
+    }
+    return Words + (Suited ? ", of one suit" : "");
+}
+
+} // namespace
+
+TKindContext KindContext(TRules Rules, const TPayTable& Pays) {
+    TKindContext Context{Rules, TCategoryLookup(Rules), {}, false};
+    const TCategoryLookup& Lookup = Context.Lookup;
+    for (int32_t r = 0; r < 13; ++r) {
+        // A pair and three cards that make nothing more, apart from it and from each other.
+        const std::array<int32_t, 3> Others =
+            r % 4 == 0 ? std::array{1, 5, 9} : std::array{0, 4, 8};
+        TRanks Ranks{r, r, Others[0], Others[1], Others[2]};
+        std::sort(Ranks.begin(), Ranks.end());
+        const int32_t Category = Lookup.BySortedRanks(Ranks, false);
+        Context.High[static_cast<size_t>(r)] = Pays[static_cast<size_t>(Category)] > 0;
+        Context.AnyHigh = Context.AnyHigh || Context.High[static_cast<size_t>(r)];
+    }
+    return Context;
+}
+
+TKind HoldKind(const std::vector<int32_t>& Held, const TKindContext& Context) {
+    const auto Count = static_cast<uint32_t>(Held.size());
+    if (Count == 0) {
+        return FamDiscard;
+    }
+    std::array<uint32_t, 13> OfRank{};
+    uint32_t Ranks = 0;
+    uint32_t Highs = 0;
+    bool Suited = Count >= 2;
+    uint32_t Identical = 0;
+    for (size_t i = 0; i < Held.size(); ++i) {
+        const auto Rank = static_cast<size_t>(Held[i] / 4);
+        ++OfRank[Rank];
+        Ranks |= 1u << Rank;
+        Suited = Suited && Held[i] % 4 == Held[0] % 4;
+        const bool Repeated = std::find(Held.begin(), Held.begin() + static_cast<ptrdiff_t>(i),
+                                        Held[i]) != Held.begin() + static_cast<ptrdiff_t>(i);
+        Identical += Repeated ? 1 : 0;
+    }
+    for (size_t r = 0; r < 13; ++r) {
+        Highs += OfRank[r] == 1 && Context.High[r] ? 1 : 0;
+    }
+    const bool Distinct = std::popcount(Ranks) == static_cast<int>(Count);
+    std::array<uint32_t, 5> Sizes{};
+    size_t Groups = 0;
+    uint32_t HighPairs = 0;
+    for (size_t r = 0; r < 13; ++r) {
+        if (OfRank[r] > 0) {
+            Sizes[Groups++] = OfRank[r];
+            HighPairs += OfRank[r] >= 2 && Context.High[r] ? 1 : 0;
+        }
+    }
+    std::sort(Sizes.begin(), Sizes.end(), std::greater<>());
+    if (Count == 5 && Sizes[0] != 5) {
+        TRanks Sorted{};
+        for (size_t i = 0; i < 5; ++i) {
+            Sorted[i] = Held[i] / 4;
+        }
+        std::sort(Sorted.begin(), Sorted.end());
+        return Pack(FamMade, static_cast<uint32_t>(Context.Lookup.BySortedRanks(Sorted, Suited)), 0,
+                    0, 0);
+    }
+    if (!Distinct) {
+        uint32_t Packed = 0;
+        for (size_t g = 0; g < 4; ++g) {
+            Packed |= Sizes[g] << (3 * g);
+        }
+        // The class of the pair matters only where a pair is all there is to the hand.
+        const bool OnePair = Sizes[0] == 2 && Sizes[1] <= 1;
+        return PackGroup(Packed, OnePair ? HighPairs : 0, Highs, Identical, Suited);
+    }
+    if (Count == 1) {
+        return Pack(FamSingle, 1, 0, Highs, Ranks);
+    }
+    const bool AllHigh = Highs == Count;
+    if (Suited) {
+        const uint32_t Ways = Windows(Ranks, Context.Rules == TRules::Standard);
+        if (Ways == 0) {
+            return Pack(FamFlush, Count, 0, Highs, 0);
+        }
+        if ((Ranks & ~RoyalRanks) == 0) {
+            return Pack(FamRoyal, Count, 0, Count == 4 ? 0 : Highs, Count == 2 ? Ranks : 0);
+        }
+        return Pack(FamStraightFlush, Count, 6 - Count - Ways, Highs, 0);
+    }
+    const uint32_t Ways = Windows(Ranks, true);
+    if (Ways == 0) {
+        return Pack(FamUnsuited, Count, 0, Highs, 0);
+    }
+    if (AllHigh && Count <= 3) {
+        return Pack(FamHighSet, Count, 0, Highs, Ranks);
+    }
+    return Pack(FamStraight, Count, 6 - Count - Ways, Highs, 0);
+}
+
+std::string KindWords(TKind Kind, const TKindContext& Context) {
+    const uint32_t Count = CountOf(Kind);
+    const std::string To = std::to_string(Count) + " to ";
+    switch (FamilyOf(Kind)) {
+    case FamDiscard:
+        return "discard everything";
+    case FamMade: {
+        const auto Category = static_cast<int32_t>(Kind & 15);
+        if (Category == CategoryOf("Four of a Kind")) {
+            return "four of a kind and the fifth card";
+        }
+        return Category >= CategoryOf("Straight") ? LowerName(Category)
+                                                  : "all five, " + LowerName(Category);
+    }
+    case FamGroup:
+        return GroupWords(Kind, Context);
+    case FamRoyal:
+        if (Count == 2 && RanksOf(Kind) != 0) {
+            return "suited " + RanksText(RanksOf(Kind));
+        }
+        if (Count == 2 && HighsOf(Kind) == 2) {
+            return "2 suited high cards";
+        }
+        return To + "a royal flush" + (Count < 4 ? HighText(HighsOf(Kind), Context) : "");
+    case FamStraightFlush:
+        return To + "a straight flush" + GapText(GapsOf(Kind)) + HighText(HighsOf(Kind), Context);
+    case FamFlush:
+        return To + "a flush" + HighText(HighsOf(Kind), Context);
+    case FamStraight:
+        if (Count == 4) {
+            return std::string(GapsOf(Kind) == 0 ? "4 to an outside straight"
+                                                 : "4 to an inside straight") +
+                   HighText(HighsOf(Kind), Context);
+        }
+        return To + "a straight" + GapText(GapsOf(Kind)) + HighText(HighsOf(Kind), Context);
+    case FamHighSet:
+        return RanksOf(Kind) == 0 ? std::to_string(Count) + " unsuited high cards"
+                                  : "unsuited " + RanksText(RanksOf(Kind));
+    case FamSingle:
+        if (RanksOf(Kind) == 0) {
+            return !Context.AnyHigh     ? "a card alone"
+                   : HighsOf(Kind) == 1 ? "a high card alone"
+                                        : "a low card alone";
+        }
+        return RanksText(RanksOf(Kind)) + " alone";
+    default:
+        return std::to_string(Count) + " unsuited cards, no straight" +
+               HighText(HighsOf(Kind), Context);
+    }
+}
+
+std::vector<TKind> WiderKinds(TKind Kind) {
+    const uint32_t Count = CountOf(Kind);
+    const uint32_t Gaps = GapsOf(Kind);
+    const uint32_t Highs = HighsOf(Kind);
+    const auto Family = static_cast<TFamily>(FamilyOf(Kind));
+    switch (Family) {
+    case FamRoyal:
+        if (Count == 2) {
+            return {Pack(FamRoyal, 2, 0, Highs, 0), Pack(FamRoyal, 2, 0, Any, 0)};
+        }
+        return Count == 3 ? std::vector{Pack(FamRoyal, 3, 0, Any, 0)} : std::vector<TKind>{};
+    case FamStraightFlush:
+        return {Pack(Family, Count, Gaps, Any, 0), Pack(Family, Count, Any, Any, 0)};
+    case FamFlush:
+    case FamStraight:
+        return {Pack(Family, Count, Gaps, Any, 0)};
+    case FamHighSet:
+    case FamSingle:
+        return {Pack(Family, Count, 0, Highs, 0)};
+    default:
+        return {};
+    }
+}
+
+TCardPick PickByCard(const std::vector<TKind>& Card, const TDeal& Deal,
+                     const TKindContext& Context) {
+    TCardPick Pick{Card.size(), 0};
+    for (uint32_t m = 0; m < 32; ++m) {
+        const TKind Kind = HoldKind(HeldCards(Deal, m), Context);
+        std::vector<TKind> Kinds = WiderKinds(Kind);
+        Kinds.push_back(Kind);
+        for (const TKind Each : Kinds) {
+            const auto Line =
+                static_cast<size_t>(std::find(Card.begin(), Card.end(), Each) - Card.begin());
+            if (Line < Pick.Line) {
+                Pick = {Line, m};
+            }
+        }
+    }
+    if (Pick.Line == Card.size()) {
+        throw std::invalid_argument("the card has no line for every deal");
+    }
+    return Pick;
+}
+
+TStrategyData::TStrategyData(const TOddsTable& Table, int32_t Packs, const TPayTable& Pays,
+                             const TKindContext& Context, int32_t Threads) {
+    const std::vector<TDealClass> Classes = DealClasses(Packs);
+    const int32_t Left = CardsLeft(Packs);
+    FScale = 1;
+    for (int32_t Drawn = 0; Drawn <= 5; ++Drawn) {
+        FScale = std::lcm(FScale, Choose(Left, Drawn));
+    }
+    // Each chunk of classes gathers its entries apart; they are joined in order, so the data
+    // does not depend on the threads.
+    struct TChunk {
+        std::vector<uint8_t> Counts;
+        std::vector<TKind> Kinds;
+        std::vector<int64_t> Values;
+        std::vector<int64_t> Best;
+    };
+    const size_t Size = 512;
+    std::vector<TChunk> Chunks((Classes.size() + Size - 1) / Size);
+    ParallelFor(Chunks.size(), Threads, [&](size_t, size_t Item) {
+        TChunk& Chunk = Chunks[Item];
+        const size_t End = std::min(Classes.size(), (Item + 1) * Size);
+        for (size_t c = Item * Size; c < End; ++c) {
+            const TDeal& Deal = Classes[c].Deal;
+            const auto Holds = HoldsFromSubsets(Table.SubsetCounts(Deal), Left, Pays);
+            const size_t First = Chunk.Kinds.size();
+            int64_t Best = 0;
+            for (uint32_t m = 0; m < 32; ++m) {
+                const TKind Kind = HoldKind(HeldCards(Deal, m), Context);
+                const int64_t Value = Holds[m].PaySum * (FScale / Holds[m].Draws);
+                Best = std::max(Best, Value);
+                std::vector<TKind> Kinds = WiderKinds(Kind);
+                Kinds.insert(Kinds.begin(), Kind);
+                for (const TKind Line : Kinds) {
+                    if (std::find(Chunk.Kinds.begin() + static_cast<ptrdiff_t>(First),
+                                  Chunk.Kinds.end(), Line) == Chunk.Kinds.end()) {
+                        Chunk.Kinds.push_back(Line);
+                        Chunk.Values.push_back(Value);
+                    }
+                }
+            }
+            Chunk.Counts.push_back(static_cast<uint8_t>(Chunk.Kinds.size() - First));
+            Chunk.Best.push_back(Best);
+        }
+    });
+    for (const TChunk& Chunk : Chunks) {
+        FKinds.insert(FKinds.end(), Chunk.Kinds.begin(), Chunk.Kinds.end());
+    }
+    std::vector<TKind> Codes = FKinds;
+    std::sort(Codes.begin(), Codes.end());
+    Codes.erase(std::unique(Codes.begin(), Codes.end()), Codes.end());
+    FKindOf.reserve(FKinds.size());
+    FValue.reserve(FKinds.size());
+    FStart.reserve(Classes.size() + 1);
+    FStart.push_back(0);
+    size_t Entry = 0;
+    for (const TChunk& Chunk : Chunks) {
+        for (size_t i = 0; i < Chunk.Kinds.size(); ++i) {
+            FKindOf.push_back(static_cast<int32_t>(
+                std::lower_bound(Codes.begin(), Codes.end(), Chunk.Kinds[i]) - Codes.begin()));
+            FValue.push_back(Chunk.Values[i]);
+        }
+        for (size_t i = 0; i < Chunk.Counts.size(); ++i) {
+            Entry += Chunk.Counts[i];
+            FStart.push_back(static_cast<uint32_t>(Entry));
+        }
+        FBest.insert(FBest.end(), Chunk.Best.begin(), Chunk.Best.end());
+    }
+    FKinds = std::move(Codes);
+    FDiscard = static_cast<int32_t>(std::find(FKinds.begin(), FKinds.end(), TKind{FamDiscard}) -
+                                    FKinds.begin());
+    for (size_t c = 0; c < Classes.size(); ++c) {
+        FWeight.push_back(Classes[c].Weight);
+        FDeals += static_cast<TUInt128>(Classes[c].Weight);
+        FOptimal += static_cast<TUInt128>(Classes[c].Weight) * static_cast<uint64_t>(FBest[c]);
+    }
+}
+
+TStrategyCard TStrategyData::PlayOrder(const std::vector<int32_t>& Order) const {
+    std::vector<int32_t> Position(FKinds.size(), -1);
+    for (size_t i = 0; i < Order.size(); ++i) {
+        Position[static_cast<size_t>(Order[i])] = static_cast<int32_t>(i);
+    }
+    TStrategyCard Card;
+    Card.Deals = FDeals;
+    Card.Scale = FScale;
+    Card.Optimal = FOptimal;
+    for (const int32_t Kind : Order) {
+        Card.Lines.push_back({FKinds[static_cast<size_t>(Kind)], 0, 0});
+    }
+    for (size_t c = 0; c + 1 < FStart.size(); ++c) {
+        int32_t Line = std::numeric_limits<int32_t>::max();
+        int64_t Value = 0;
+        for (uint32_t e = FStart[c]; e < FStart[c + 1]; ++e) {
+            const int32_t At = Position[static_cast<size_t>(FKindOf[e])];
+            if (At >= 0 && At < Line) {
+                Line = At;
+                Value = FValue[e];
+            }
+        }
+        if (Line == std::numeric_limits<int32_t>::max()) {
+            throw std::invalid_argument("the card has no line for every deal");
+        }
+        const auto Weight = static_cast<TUInt128>(FWeight[c]);
+        TCardLine& Picked = Card.Lines[static_cast<size_t>(Line)];
+        Picked.Deals += Weight;
+        Picked.Returned += Weight * static_cast<uint64_t>(Value);
+        Card.Returned += Weight * static_cast<uint64_t>(Value);
+    }
+    return Card;
+}
+
+TStrategyCard TStrategyData::Play(const std::vector<TKind>& Card) const {
+    std::vector<int32_t> Order;
+    std::vector<TKind> Absent;
+    for (const TKind Kind : Card) {
+        const auto Found = std::lower_bound(FKinds.begin(), FKinds.end(), Kind);
+        if (Found != FKinds.end() && *Found == Kind) {
+            Order.push_back(static_cast<int32_t>(Found - FKinds.begin()));
+        } else {
+            Absent.push_back(Kind);
+        }
+    }
+    TStrategyCard Played = PlayOrder(Order);
+    // A kind no deal offers is a line no deal picks; it keeps its place on the card.
+    std::vector<TCardLine> Lines;
+    size_t Next = 0;
+    for (const TKind Kind : Card) {
+        if (Next < Played.Lines.size() && Played.Lines[Next].Kind == Kind) {
+            Lines.push_back(Played.Lines[Next++]);
+        } else {
+            Lines.push_back({Kind, 0, 0});
+        }
+    }
+    Played.Lines = std::move(Lines);
+    return Played;
+}
+
+// Local search over the order of the lines: a move takes one kind to another place on the
+// card, onto it or off it. For a kind, every deal that offers it picks it or the best other
+// line it offers, so the gain of every place comes from one pass over those deals.
+class TCardSearch {
+public:
+    explicit TCardSearch(const TStrategyData& Data) : D(Data) {
+        const size_t Kinds = D.FKinds.size();
+        const size_t Classes = D.FWeight.size();
+        Weighted.resize(D.FValue.size());
+        std::vector<size_t> Sizes(Kinds);
+        for (size_t c = 0; c < Classes; ++c) {
+            for (uint32_t e = D.FStart[c]; e < D.FStart[c + 1]; ++e) {
+                Weighted[e] = D.FValue[e] * D.FWeight[c];
+                ++Sizes[static_cast<size_t>(D.FKindOf[e])];
+            }
+        }
+        Offers.resize(Kinds);
+        for (size_t k = 0; k < Kinds; ++k) {
+            Offers[k].reserve(Sizes[k]);
+        }
+        for (size_t c = 0; c < Classes; ++c) {
+            for (uint32_t e = D.FStart[c]; e < D.FStart[c + 1]; ++e) {
+                Offers[static_cast<size_t>(D.FKindOf[e])].push_back({static_cast<uint32_t>(c), e});
+            }
+        }
+        Top.resize(Classes);
+        Pos.assign(Kinds, -1);
+        Narrower.resize(Kinds);
+        for (size_t k = 0; k < Kinds; ++k) {
+            for (const TKind Wide : WiderKinds(D.FKinds[k])) {
+                const auto Found = std::lower_bound(D.FKinds.begin(), D.FKinds.end(), Wide);
+                Narrower[static_cast<size_t>(Found - D.FKinds.begin())].push_back(
+                    static_cast<int32_t>(k));
+            }
+        }
+    }
+
+    void SetOrder(std::vector<int32_t> NewOrder) {
+        Order = std::move(NewOrder);
+        Renumber();
+        for (size_t c = 0; c < Top.size(); ++c) {
+            Retop(c);
+        }
+    }
+    const std::vector<int32_t>& Current() const { return Order; }
+
+    // Moves while any move gains, with at most Cap lines (0: any number).
+    void Improve(size_t Cap) {
+        for (bool Moved = true; Moved;) {
+            Moved = false;
+            for (size_t k = 0; k < Offers.size(); ++k) {
+                if (static_cast<int32_t>(k) == D.FDiscard) {
+                    continue;
+                }
+                const auto [Gain, Place] = BestMove(k, Cap);
+                if (Gain > 0) {
+                    Move(k, Place);
+                    Moved = true;
+                }
+            }
+        }
+    }
+
+    // Makes the card shorter at the least loss for each line saved: takes off one line, or
+    // puts in a wider line for all the lines of its kinds.
+    void Shorten() {
+        std::vector<TInt128> Loss(Offers.size());
+        for (const TTop& T : Top) {
+            Loss[static_cast<size_t>(T.First)] += T.FirstValue - T.SecondValue;
+        }
+        int32_t Cheapest = -1;
+        for (const int32_t k : Order) {
+            if (k != D.FDiscard && (Cheapest < 0 || Loss[static_cast<size_t>(k)] <
+                                                        Loss[static_cast<size_t>(Cheapest)])) {
+                Cheapest = k;
+            }
+        }
+        TInt128 BestLoss = Loss[static_cast<size_t>(Cheapest)];
+        size_t BestSaved = 1;
+        int32_t BestWider = -1;
+        for (size_t w = 0; w < Narrower.size(); ++w) {
+            if (Pos[w] >= 0) {
+                continue;
+            }
+            std::vector<int32_t> Lines; // the card's lines it would take, in their order
+            for (const int32_t k : Order) {
+                const auto& Of = Narrower[w];
+                if (std::find(Of.begin(), Of.end(), k) != Of.end()) {
+                    Lines.push_back(k);
+                }
+            }
+            if (Lines.size() < 2) {
+                continue;
+            }
+            const std::vector<int32_t> Before = Order;
+            const TInt128 Was = Total;
+            for (const int32_t k : Lines) {
+                Move(static_cast<size_t>(k), -1);
+            }
+            const int32_t Place = BestMove(w, 0).second;
+            if (Place >= 0) {
+                Move(w, Place);
+            }
+            const TInt128 Lost = Was - Total;
+            const size_t Saved = Lines.size() - (Place >= 0 ? 1 : 0);
+            if (Lost * static_cast<TInt128>(BestSaved) < BestLoss * static_cast<TInt128>(Saved)) {
+                BestLoss = Lost;
+                BestSaved = Saved;
+                BestWider = static_cast<int32_t>(w);
+            }
+            // Back as it was: the lines again in their order, which puts each in its place.
+            Move(w, -1);
+            for (const int32_t k : Lines) {
+                const auto At = std::find(Before.begin(), Before.end(), k) - Before.begin();
+                Move(static_cast<size_t>(k), static_cast<int32_t>(At));
+            }
+        }
+        if (BestWider < 0) {
+            Move(static_cast<size_t>(Cheapest), -1);
+            return;
+        }
+        for (const int32_t k : std::vector<int32_t>(Order)) {
+            const auto& Of = Narrower[static_cast<size_t>(BestWider)];
+            if (std::find(Of.begin(), Of.end(), k) != Of.end()) {
+                Move(static_cast<size_t>(k), -1);
+            }
+        }
+        const int32_t Place = BestMove(static_cast<size_t>(BestWider), 0).second;
+        if (Place >= 0) {
+            Move(static_cast<size_t>(BestWider), Place);
+        }
+    }
+
+    // Takes off, one at a time, every line whose loss is exactly nothing.
+    void Prune() {
+        for (bool Removed = true; Removed;) {
+            Removed = false;
+            std::vector<TInt128> Loss(Offers.size());
+            for (const TTop& T : Top) {
+                Loss[static_cast<size_t>(T.First)] += T.FirstValue - T.SecondValue;
+            }
+            for (const int32_t k : Order) {
+                if (k != D.FDiscard && Loss[static_cast<size_t>(k)] <= 0) {
+                    Move(static_cast<size_t>(k), -1);
+                    Removed = true;
+                    break;
+                }
+            }
+        }
+    }
+
+private:
+    struct TOffer {
+        uint32_t Class;
+        uint32_t Entry;
+    };
+    struct TTop {
+        int32_t First = -1;
+        int32_t Second = -1;
+        uint32_t FirstEntry = 0;
+        uint32_t SecondEntry = 0;
+        int64_t FirstValue = 0;
+        int64_t SecondValue = 0;
+    };
+
+
+    void Renumber() {
+        std::fill(Pos.begin(), Pos.end(), -1);
+        for (size_t i = 0; i < Order.size(); ++i) {
+            Pos[static_cast<size_t>(Order[i])] = static_cast<int32_t>(i);
+        }
+    }
+
+    void Retop(size_t c) {
+        TTop T;
+        int32_t FirstAt = std::numeric_limits<int32_t>::max();
+        int32_t SecondAt = FirstAt;
+        for (uint32_t e = D.FStart[c]; e < D.FStart[c + 1]; ++e) {
+            const int32_t k = D.FKindOf[e];
+            const int32_t At = Pos[static_cast<size_t>(k)];
+            if (At < 0) {
+                continue;
+            }
+            if (At < FirstAt) {
+                SecondAt = FirstAt;
+                T.Second = T.First;
+                T.SecondEntry = T.FirstEntry;
+                T.SecondValue = T.FirstValue;
+                FirstAt = At;
+                T.First = k;
+                T.FirstEntry = e;
+                T.FirstValue = Weighted[e];
+            } else if (At < SecondAt) {
+                SecondAt = At;
+                T.Second = k;
+                T.SecondEntry = e;
+                T.SecondValue = Weighted[e];
+            }
+        }
+        Total += T.FirstValue - Top[c].FirstValue;
+        Top[c] = T;
+    }
+
+    // The best place for kind k: its gain and the line it goes before (-1: off the card).
+    // Exact: with rounded sums, moves of no gain could seem to gain and go round for ever.
+    std::pair<TInt128, int32_t> BestMove(size_t k, size_t Cap) {
+        const int32_t At = Pos[k];
+        const bool On = At >= 0;
+        const size_t Rest = Order.size() - (On ? 1 : 0);
+        Gains.assign(Rest, 0);
+        TInt128 Now = 0; // what k gains now over the best other line, where it is picked
+        for (const TOffer& Offer : Offers[k]) {
+            const TTop& T = Top[Offer.Class];
+            const bool Picked = T.First == static_cast<int32_t>(k);
+            const int32_t Other = Picked ? T.Second : T.First;
+            const int64_t Over = Weighted[Offer.Entry] - (Picked ? T.SecondValue : T.FirstValue);
+            Now += Picked ? Over : 0;
+            int32_t Line = Pos[static_cast<size_t>(Other)];
+            Line -= On && Line > At ? 1 : 0;
+            Gains[static_cast<size_t>(Line)] += Over;
+        }
+        TInt128 Best = On ? -Now : 0;
+        int32_t Place = -1;
+        if (On || Cap == 0 || Order.size() < Cap) {
+            TInt128 Suffix = 0;
+            for (size_t j = Rest; j-- > 0;) {
+                Suffix += Gains[j];
+                if (Suffix - Now > Best) {
+                    Best = Suffix - Now;
+                    Place = static_cast<int32_t>(j);
+                }
+            }
+        }
+        if (!On && Place < 0) {
+            return {0, -1};
+        }
+        return {Best, Place};
+    }
+
+    void Move(size_t k, int32_t Place) {
+        if (Pos[k] >= 0) {
+            Order.erase(Order.begin() + Pos[k]);
+        }
+        if (Place >= 0) {
+            Order.insert(Order.begin() + Place, static_cast<int32_t>(k));
+        }
+        Renumber();
+        for (const TOffer& Offer : Offers[k]) {
+            Retop(Offer.Class);
+        }
+    }
+
+    const TStrategyData& D;
+    std::vector<int64_t> Weighted;           // by entry: its value times its class's weight
+    std::vector<std::vector<TOffer>> Offers; // by kind
+    std::vector<TTop> Top;                   // by class: its two first lines on the card
+    std::vector<int32_t> Pos;                // by kind: its line, -1 off the card
+    std::vector<int32_t> Order;
+    std::vector<TInt128> Gains;
+    std::vector<std::vector<int32_t>> Narrower; // by kind: the kinds it is wider than
+    TInt128 Total = 0;                          // what the card returns, over the scale
+};
+
+TStrategyCard TStrategyData::Make(std::optional<int32_t> MaxLines,
+                                  const TProgress& Progress) const {
+    const auto Report = [&](uint64_t Done) {
+        if (Progress) {
+            Progress(Done, 100);
+        }
+    };
+    // A first order: the kinds the best holds fall in, by the average return where they are best.
+    std::vector<double> Sum(FKinds.size());
+    std::vector<double> Weight(FKinds.size());
+    for (size_t c = 0; c + 1 < FStart.size(); ++c) {
+        for (uint32_t e = FStart[c]; e < FStart[c + 1]; ++e) {
+            if (FValue[e] == FBest[c]) {
+                const auto k = static_cast<size_t>(FKindOf[e]);
+                Sum[k] += static_cast<double>(FWeight[c]) * static_cast<double>(FValue[e]);
+                Weight[k] += static_cast<double>(FWeight[c]);
+                break;
+            }
+        }
+    }
+    std::vector<int32_t> Order;
+    for (size_t k = 0; k < FKinds.size(); ++k) {
+        if (Weight[k] > 0 && static_cast<int32_t>(k) != FDiscard) {
+            Order.push_back(static_cast<int32_t>(k));
+        }
+    }
+    std::stable_sort(Order.begin(), Order.end(), [&](int32_t A, int32_t B) {
+        return Sum[static_cast<size_t>(A)] / Weight[static_cast<size_t>(A)] >
+               Sum[static_cast<size_t>(B)] / Weight[static_cast<size_t>(B)];
+    });
+    Order.push_back(FDiscard);
+    TCardSearch Search(*this);
+    Search.SetOrder(Order);
+    Report(5);
+    Search.Improve(0);
+    Search.Prune();
+    Report(30);
+    // Fewer lines, one at a time, each card searched again; the best card of at most so many
+    // lines is then the best found at that count or below, so more lines never return less.
+    struct TFound {
+        std::vector<int32_t> Order;
+        TUInt128 Returned;
+    };
+    std::vector<TFound> Found{{Search.Current(), PlayOrder(Search.Current()).Returned}};
+    const size_t Full = Search.Current().size();
+    while (Search.Current().size() > 1) {
+        const size_t Lines = Search.Current().size() - 1;
+        Search.Shorten();
+        Search.Improve(Lines);
+        Search.Prune();
+        Found.push_back({Search.Current(), PlayOrder(Search.Current()).Returned});
+        Report(30 + 70 * (Full - Lines) / Full);
+    }
+    const size_t Most = MaxLines ? static_cast<size_t>(*MaxLines) : Full;
+    const TFound* Best = nullptr;
+    for (const TFound& Card : Found) {
+        const bool Fits = Card.Order.size() <= Most || !MaxLines;
+        const bool Better =
+            !Best || Card.Returned > Best->Returned ||
+            (Card.Returned == Best->Returned && Card.Order.size() < Best->Order.size());
+        if (Fits && Better) {
+            Best = &Card;
+        }
+    }
+    Report(100);
+    return PlayOrder(Best->Order);
+}
