@@ -58,6 +58,8 @@ constexpr TKind PackGroup(uint32_t Sizes, uint32_t HighPair, uint32_t HighSingle
 constexpr uint32_t RoyalRanks = 0x1f00; // ten to ace
 // A field of a wider line that any value matches; ranks of 0 match any ranks.
 constexpr uint32_t Any = 7;
+// The gaps of cards that make no straight.
+constexpr uint32_t NoStraight = 6;
 
 // The straights (rank masks) that cards can make: the ace-low one with or without suits.
 uint32_t Windows(uint32_t Ranks, bool AceLow) {
@@ -223,7 +225,10 @@ TKind HoldKind(const std::vector<int32_t>& Held, const TKindContext& Context) {
     if (Suited) {
         const uint32_t Ways = Windows(Ranks, Context.Rules == TRules::Standard);
         if (Ways == 0) {
-            return Pack(FamFlush, Count, 0, Highs, 0);
+            // Under the game's rules a suited A-2-3 can still make an ace-low straight.
+            const uint32_t Straights = Windows(Ranks, true);
+            return Pack(FamFlush, Count, Straights == 0 ? NoStraight : 6 - Count - Straights, Highs,
+                        0);
         }
         if ((Ranks & ~RoyalRanks) == 0) {
             return Pack(FamRoyal, Count, 0, Count == 4 ? 0 : Highs, Count == 2 ? Ranks : 0);
@@ -248,6 +253,12 @@ std::string KindWords(TKind Kind, const TKindContext& Context) {
         return "discard everything";
     case FamMade: {
         const auto Category = static_cast<int32_t>(Kind & 15);
+        if (Category == 15) {
+            return "a straight or better";
+        }
+        if (Category == 14) {
+            return "three of a kind or two pair";
+        }
         if (Category == CategoryOf("Four of a Kind")) {
             return "four of a kind and the fifth card";
         }
@@ -267,7 +278,11 @@ std::string KindWords(TKind Kind, const TKindContext& Context) {
     case FamStraightFlush:
         return To + "a straight flush" + GapText(GapsOf(Kind)) + HighText(HighsOf(Kind), Context);
     case FamFlush:
-        return To + "a flush" + HighText(HighsOf(Kind), Context);
+        if (GapsOf(Kind) == NoStraight || GapsOf(Kind) == Any) {
+            return To + "a flush" + HighText(HighsOf(Kind), Context);
+        }
+        return To + "a flush, and to a straight" + GapText(GapsOf(Kind)) +
+               HighText(HighsOf(Kind), Context);
     case FamStraight:
         if (Count == 4) {
             return std::string(GapsOf(Kind) == 0 ? "4 to an outside straight"
@@ -301,15 +316,29 @@ std::vector<TKind> WiderKinds(TKind Kind) {
         if (Count == 2) {
             return {Pack(FamRoyal, 2, 0, Highs, 0), Pack(FamRoyal, 2, 0, Any, 0)};
         }
-        return Count == 3 ? std::vector{Pack(FamRoyal, 3, 0, Any, 0)} : std::vector<TKind>{};
+        // A royal flush is a straight flush too.
+        return Count == 3 ? std::vector{Pack(FamRoyal, 3, 0, Any, 0),
+                                        Pack(FamStraightFlush, 3, Any, Any, 0)}
+                          : std::vector{Pack(FamStraightFlush, 4, Any, Any, 0)};
     case FamStraightFlush:
         return {Pack(Family, Count, Gaps, Any, 0), Pack(Family, Count, Any, Any, 0)};
     case FamFlush:
+        return {Pack(Family, Count, Any, Any, 0)};
     case FamStraight:
         return {Pack(Family, Count, Gaps, Any, 0)};
     case FamHighSet:
     case FamSingle:
         return {Pack(Family, Count, 0, Highs, 0)};
+    case FamGroup: {
+        // Three of a kind and two pair never come in one deal but with a full house.
+        const uint32_t Sizes = Kind & 0xfff;
+        return Sizes == 3 || Sizes == (2 | 2 << 3) ? std::vector{Pack(FamMade, 14, 0, 0, 0)}
+                                                   : std::vector<TKind>{};
+    }
+    case FamMade:
+        return (Kind & 15) >= static_cast<uint32_t>(CategoryOf("Straight"))
+                   ? std::vector{Pack(FamMade, 15, 0, 0, 0)}
+                   : std::vector<TKind>{};
     default:
         return {};
     }
@@ -340,6 +369,7 @@ TStrategyData::TStrategyData(const TOddsTable& Table, int32_t Packs, const TPayT
                              const TKindContext& Context, int32_t Threads) {
     const std::vector<TDealClass> Classes = DealClasses(Packs);
     const int32_t Left = CardsLeft(Packs);
+    FThreads = std::max(Threads, 1);
     FScale = 1;
     for (int32_t Drawn = 0; Drawn <= 5; ++Drawn) {
         FScale = std::lcm(FScale, Choose(Left, Drawn));
@@ -475,19 +505,16 @@ TStrategyCard TStrategyData::Play(const std::vector<TKind>& Card) const {
 
 // Local search over the order of the lines: a move takes one kind to another place on the
 // card, onto it or off it. For a kind, every deal that offers it picks it or the best other
-// line it offers, so the gain of every place comes from one pass over those deals.
+// line it offers, so the gain of every place comes from one pass over those deals. All sums
+// are exact: with rounded ones, moves of no gain could seem to gain and go round for ever.
 class TCardSearch {
 public:
-    explicit TCardSearch(const TStrategyData& Data) : D(Data) {
+    TCardSearch(const TStrategyData& Data, int32_t Threads) : D(Data), FThreads(Threads) {
         const size_t Kinds = D.FKinds.size();
         const size_t Classes = D.FWeight.size();
-        Weighted.resize(D.FValue.size());
         std::vector<size_t> Sizes(Kinds);
-        for (size_t c = 0; c < Classes; ++c) {
-            for (uint32_t e = D.FStart[c]; e < D.FStart[c + 1]; ++e) {
-                Weighted[e] = D.FValue[e] * D.FWeight[c];
-                ++Sizes[static_cast<size_t>(D.FKindOf[e])];
-            }
+        for (const int32_t k : D.FKindOf) {
+            ++Sizes[static_cast<size_t>(k)];
         }
         Offers.resize(Kinds);
         for (size_t k = 0; k < Kinds; ++k) {
@@ -495,7 +522,8 @@ public:
         }
         for (size_t c = 0; c < Classes; ++c) {
             for (uint32_t e = D.FStart[c]; e < D.FStart[c + 1]; ++e) {
-                Offers[static_cast<size_t>(D.FKindOf[e])].push_back({static_cast<uint32_t>(c), e});
+                Offers[static_cast<size_t>(D.FKindOf[e])].push_back(
+                    {static_cast<uint32_t>(c), D.FValue[e] * D.FWeight[c]});
             }
         }
         Top.resize(Classes);
@@ -513,71 +541,69 @@ public:
     void SetOrder(std::vector<int32_t> NewOrder) {
         Order = std::move(NewOrder);
         Renumber();
-        for (size_t c = 0; c < Top.size(); ++c) {
-            Retop(c);
+        std::fill(Top.begin(), Top.end(), TTop{});
+        Total = 0;
+        for (const int32_t k : Order) {
+            Add(static_cast<size_t>(k));
         }
     }
     const std::vector<int32_t>& Current() const { return Order; }
+    TInt128 Returned() const { return Total; }
 
     // Moves while any move gains, with at most Cap lines (0: any number).
     void Improve(size_t Cap) {
         for (bool Moved = true; Moved;) {
             Moved = false;
-            for (size_t k = 0; k < Offers.size(); ++k) {
-                if (static_cast<int32_t>(k) == D.FDiscard) {
-                    continue;
-                }
-                const auto [Gain, Place] = BestMove(k, Cap);
-                if (Gain > 0) {
-                    Move(k, Place);
+            // Every kind's best move found at once; then each that gained is tried again as
+            // the moves before it left the card.
+            const auto Moves = AllMoves(Cap, false);
+            for (const auto& [Gain, k] : Moves) {
+                const auto [Now, Place] = BestMove(static_cast<size_t>(k), Cap);
+                if (Now > 0) {
+                    Move(static_cast<size_t>(k), Place);
                     Moved = true;
                 }
             }
+            Moved = Moved || (Cap != 0 && Order.size() >= Cap && Swap());
+        }
+    }
+
+    // Puts in the line that gains the most, wherever it gains it.
+    void Grow() {
+        const auto Moves = AllMoves(0, true);
+        if (!Moves.empty()) {
+            const auto k = static_cast<size_t>(Moves.front().second);
+            Move(k, BestMove(k, 0).second);
         }
     }
 
     // Makes the card shorter at the least loss for each line saved: takes off one line, or
     // puts in a wider line for all the lines of its kinds.
     void Shorten() {
-        std::vector<TInt128> Loss(Offers.size());
-        for (const TTop& T : Top) {
-            Loss[static_cast<size_t>(T.First)] += T.FirstValue - T.SecondValue;
-        }
+        const auto Losses = LineLosses();
         int32_t Cheapest = -1;
-        for (const int32_t k : Order) {
-            if (k != D.FDiscard && (Cheapest < 0 || Loss[static_cast<size_t>(k)] <
-                                                        Loss[static_cast<size_t>(Cheapest)])) {
+        TInt128 BestLoss = 0;
+        for (const auto& [k, Loss] : Losses) {
+            if (Cheapest < 0 || Loss < BestLoss) {
                 Cheapest = k;
+                BestLoss = Loss;
             }
         }
-        TInt128 BestLoss = Loss[static_cast<size_t>(Cheapest)];
         size_t BestSaved = 1;
         int32_t BestWider = -1;
         for (size_t w = 0; w < Narrower.size(); ++w) {
             if (Pos[w] >= 0) {
                 continue;
             }
-            std::vector<int32_t> Lines; // the card's lines it would take, in their order
-            for (const int32_t k : Order) {
-                const auto& Of = Narrower[w];
-                if (std::find(Of.begin(), Of.end(), k) != Of.end()) {
-                    Lines.push_back(k);
-                }
-            }
+            const std::vector<int32_t> Lines = LinesWithin(w);
             if (Lines.size() < 2) {
                 continue;
             }
             const std::vector<int32_t> Before = Order;
             const TInt128 Was = Total;
-            for (const int32_t k : Lines) {
-                Move(static_cast<size_t>(k), -1);
-            }
-            const int32_t Place = BestMove(w, 0).second;
-            if (Place >= 0) {
-                Move(w, Place);
-            }
+            const bool In = Merge(w, Lines);
             const TInt128 Lost = Was - Total;
-            const size_t Saved = Lines.size() - (Place >= 0 ? 1 : 0);
+            const size_t Saved = Lines.size() - (In ? 1 : 0);
             if (Lost * static_cast<TInt128>(BestSaved) < BestLoss * static_cast<TInt128>(Saved)) {
                 BestLoss = Lost;
                 BestSaved = Saved;
@@ -592,30 +618,17 @@ public:
         }
         if (BestWider < 0) {
             Move(static_cast<size_t>(Cheapest), -1);
-            return;
-        }
-        for (const int32_t k : std::vector<int32_t>(Order)) {
-            const auto& Of = Narrower[static_cast<size_t>(BestWider)];
-            if (std::find(Of.begin(), Of.end(), k) != Of.end()) {
-                Move(static_cast<size_t>(k), -1);
-            }
-        }
-        const int32_t Place = BestMove(static_cast<size_t>(BestWider), 0).second;
-        if (Place >= 0) {
-            Move(static_cast<size_t>(BestWider), Place);
+        } else {
+            Merge(static_cast<size_t>(BestWider), LinesWithin(static_cast<size_t>(BestWider)));
         }
     }
 
-    // Takes off, one at a time, every line whose loss is exactly nothing.
+    // Takes off, one at a time, every line whose loss is nothing.
     void Prune() {
         for (bool Removed = true; Removed;) {
             Removed = false;
-            std::vector<TInt128> Loss(Offers.size());
-            for (const TTop& T : Top) {
-                Loss[static_cast<size_t>(T.First)] += T.FirstValue - T.SecondValue;
-            }
-            for (const int32_t k : Order) {
-                if (k != D.FDiscard && Loss[static_cast<size_t>(k)] <= 0) {
+            for (const auto& [k, Loss] : LineLosses()) {
+                if (Loss <= 0) {
                     Move(static_cast<size_t>(k), -1);
                     Removed = true;
                     break;
@@ -627,17 +640,15 @@ public:
 private:
     struct TOffer {
         uint32_t Class;
-        uint32_t Entry;
+        int64_t Value; // the return of the kind's hold times the class's weight
     };
+    // The two first lines of the card a class offers; -1: none.
     struct TTop {
         int32_t First = -1;
         int32_t Second = -1;
-        uint32_t FirstEntry = 0;
-        uint32_t SecondEntry = 0;
         int64_t FirstValue = 0;
         int64_t SecondValue = 0;
     };
-
 
     void Renumber() {
         std::fill(Pos.begin(), Pos.end(), -1);
@@ -646,39 +657,82 @@ private:
         }
     }
 
-    void Retop(size_t c) {
-        TTop T;
-        int32_t FirstAt = std::numeric_limits<int32_t>::max();
-        int32_t SecondAt = FirstAt;
-        for (uint32_t e = D.FStart[c]; e < D.FStart[c + 1]; ++e) {
-            const int32_t k = D.FKindOf[e];
-            const int32_t At = Pos[static_cast<size_t>(k)];
-            if (At < 0) {
-                continue;
-            }
-            if (At < FirstAt) {
-                SecondAt = FirstAt;
+    // Kind k has come onto the card: in the classes that offer it, it can only be one of the
+    // two first lines.
+    void Add(size_t k) {
+        const auto Kind = static_cast<int32_t>(k);
+        const int32_t At = Pos[k];
+        for (const TOffer& Offer : Offers[k]) {
+            TTop& T = Top[Offer.Class];
+            if (T.First < 0 || At < Pos[static_cast<size_t>(T.First)]) {
+                Total += Offer.Value - T.FirstValue;
                 T.Second = T.First;
-                T.SecondEntry = T.FirstEntry;
                 T.SecondValue = T.FirstValue;
-                FirstAt = At;
-                T.First = k;
-                T.FirstEntry = e;
-                T.FirstValue = Weighted[e];
-            } else if (At < SecondAt) {
-                SecondAt = At;
-                T.Second = k;
-                T.SecondEntry = e;
-                T.SecondValue = Weighted[e];
+                T.First = Kind;
+                T.FirstValue = Offer.Value;
+            } else if (T.Second < 0 || At < Pos[static_cast<size_t>(T.Second)]) {
+                T.Second = Kind;
+                T.SecondValue = Offer.Value;
             }
         }
-        Total += T.FirstValue - Top[c].FirstValue;
-        Top[c] = T;
+    }
+
+    // Kind k has left the card: only where it was one of the two first is a class looked at
+    // again, over all it offers.
+    void Drop(size_t k) {
+        const auto Kind = static_cast<int32_t>(k);
+        for (const TOffer& Offer : Offers[k]) {
+            const size_t c = Offer.Class;
+            if (Top[c].First != Kind && Top[c].Second != Kind) {
+                continue;
+            }
+            TTop T;
+            int32_t FirstAt = std::numeric_limits<int32_t>::max();
+            int32_t SecondAt = FirstAt;
+            for (uint32_t e = D.FStart[c]; e < D.FStart[c + 1]; ++e) {
+                const int32_t j = D.FKindOf[e];
+                const int32_t At = Pos[static_cast<size_t>(j)];
+                if (At < 0 || At >= SecondAt) {
+                    continue;
+                }
+                const int64_t Value = D.FValue[e] * D.FWeight[c];
+                if (At < FirstAt) {
+                    SecondAt = FirstAt;
+                    T.Second = T.First;
+                    T.SecondValue = T.FirstValue;
+                    FirstAt = At;
+                    T.First = j;
+                    T.FirstValue = Value;
+                } else {
+                    SecondAt = At;
+                    T.Second = j;
+                    T.SecondValue = Value;
+                }
+            }
+            Total += T.FirstValue - Top[c].FirstValue;
+            Top[c] = T;
+        }
+    }
+
+    void Move(size_t k, int32_t Place) {
+        if (Pos[k] >= 0) {
+            Order.erase(Order.begin() + Pos[k]);
+            Renumber();
+            Drop(k);
+        }
+        if (Place >= 0) {
+            Order.insert(Order.begin() + Place, static_cast<int32_t>(k));
+            Renumber();
+            Add(k);
+        }
     }
 
     // The best place for kind k: its gain and the line it goes before (-1: off the card).
-    // Exact: with rounded sums, moves of no gain could seem to gain and go round for ever.
     std::pair<TInt128, int32_t> BestMove(size_t k, size_t Cap) {
+        std::vector<TInt128> Gains;
+        return BestMove(k, Cap, Gains);
+    }
+    std::pair<TInt128, int32_t> BestMove(size_t k, size_t Cap, std::vector<TInt128>& Gains) const {
         const int32_t At = Pos[k];
         const bool On = At >= 0;
         const size_t Rest = Order.size() - (On ? 1 : 0);
@@ -688,7 +742,7 @@ private:
             const TTop& T = Top[Offer.Class];
             const bool Picked = T.First == static_cast<int32_t>(k);
             const int32_t Other = Picked ? T.Second : T.First;
-            const int64_t Over = Weighted[Offer.Entry] - (Picked ? T.SecondValue : T.FirstValue);
+            const int64_t Over = Offer.Value - (Picked ? T.SecondValue : T.FirstValue);
             Now += Picked ? Over : 0;
             int32_t Line = Pos[static_cast<size_t>(Other)];
             Line -= On && Line > At ? 1 : 0;
@@ -712,26 +766,105 @@ private:
         return {Best, Place};
     }
 
-    void Move(size_t k, int32_t Place) {
-        if (Pos[k] >= 0) {
-            Order.erase(Order.begin() + Pos[k]);
+    // The kinds whose best move gains, the most first (ties by kind); Off: only the kinds off
+    // the card, wherever they may go.
+    std::vector<std::pair<TInt128, int32_t>> AllMoves(size_t Cap, bool Off) const {
+        std::vector<TInt128> Gain(Offers.size());
+        ParallelFor(Offers.size(), FThreads, [&](size_t, size_t k) {
+            if (static_cast<int32_t>(k) != D.FDiscard && (!Off || Pos[k] < 0)) {
+                std::vector<TInt128> Gains;
+                Gain[k] = BestMove(k, Cap, Gains).first;
+            }
+        });
+        std::vector<std::pair<TInt128, int32_t>> Moves;
+        for (size_t k = 0; k < Offers.size(); ++k) {
+            if (Gain[k] > 0) {
+                Moves.push_back({Gain[k], static_cast<int32_t>(k)});
+            }
         }
+        std::sort(Moves.begin(), Moves.end(), [](const auto& A, const auto& B) {
+            return A.first != B.first ? A.first > B.first : A.second < B.second;
+        });
+        return Moves;
+    }
+
+    // What each line of the card but the last loses when it is taken off.
+    std::vector<std::pair<int32_t, TInt128>> LineLosses() const {
+        std::vector<TInt128> Loss(Offers.size());
+        for (const TTop& T : Top) {
+            Loss[static_cast<size_t>(T.First)] += T.FirstValue - T.SecondValue;
+        }
+        std::vector<std::pair<int32_t, TInt128>> Lines;
+        for (const int32_t k : Order) {
+            if (k != D.FDiscard) {
+                Lines.push_back({k, Loss[static_cast<size_t>(k)]});
+            }
+        }
+        return Lines;
+    }
+
+    // At the most lines: one line for another, of the few that gain most and lose least.
+    bool Swap() {
+        constexpr size_t Tried = 6;
+        auto Losses = LineLosses();
+        std::sort(Losses.begin(), Losses.end(), [](const auto& A, const auto& B) {
+            return A.second != B.second ? A.second < B.second : A.first < B.first;
+        });
+        Losses.resize(std::min(Losses.size(), Tried));
+        auto Gains = AllMoves(0, true);
+        Gains.resize(std::min(Gains.size(), Tried));
+        for (const auto& [Gain, In] : Gains) {
+            for (const auto& [Out, Loss] : Losses) {
+                if (Gain <= Loss) {
+                    continue;
+                }
+                const TInt128 Was = Total;
+                const int32_t OutAt = Pos[static_cast<size_t>(Out)];
+                Move(static_cast<size_t>(Out), -1);
+                const int32_t Place = BestMove(static_cast<size_t>(In), 0).second;
+                if (Place >= 0) {
+                    Move(static_cast<size_t>(In), Place);
+                }
+                if (Total > Was) {
+                    return true;
+                }
+                Move(static_cast<size_t>(In), -1);
+                Move(static_cast<size_t>(Out), OutAt);
+            }
+        }
+        return false;
+    }
+
+    // The card's lines that wider kind w takes in, in their order.
+    std::vector<int32_t> LinesWithin(size_t w) const {
+        std::vector<int32_t> Lines;
+        for (const int32_t k : Order) {
+            const auto& Of = Narrower[w];
+            if (std::find(Of.begin(), Of.end(), k) != Of.end()) {
+                Lines.push_back(k);
+            }
+        }
+        return Lines;
+    }
+
+    // Puts w in for the lines, at its best place; false when no place gains.
+    bool Merge(size_t w, const std::vector<int32_t>& Lines) {
+        for (const int32_t k : Lines) {
+            Move(static_cast<size_t>(k), -1);
+        }
+        const int32_t Place = BestMove(w, 0).second;
         if (Place >= 0) {
-            Order.insert(Order.begin() + Place, static_cast<int32_t>(k));
+            Move(w, Place);
         }
-        Renumber();
-        for (const TOffer& Offer : Offers[k]) {
-            Retop(Offer.Class);
-        }
+        return Place >= 0;
     }
 
     const TStrategyData& D;
-    std::vector<int64_t> Weighted;           // by entry: its value times its class's weight
-    std::vector<std::vector<TOffer>> Offers; // by kind
-    std::vector<TTop> Top;                   // by class: its two first lines on the card
-    std::vector<int32_t> Pos;                // by kind: its line, -1 off the card
-    std::vector<int32_t> Order;
-    std::vector<TInt128> Gains;
+    int32_t FThreads;
+    std::vector<std::vector<TOffer>> Offers;    // by kind
+    std::vector<TTop> Top;                      // by class
+    std::vector<int32_t> Pos;                   // by kind: its line, -1 off the card
+    std::vector<int32_t> Order;                 // the card
     std::vector<std::vector<int32_t>> Narrower; // by kind: the kinds it is wider than
     TInt128 Total = 0;                          // what the card returns, over the scale
 };
@@ -767,7 +900,7 @@ TStrategyCard TStrategyData::Make(std::optional<int32_t> MaxLines,
                Sum[static_cast<size_t>(B)] / Weight[static_cast<size_t>(B)];
     });
     Order.push_back(FDiscard);
-    TCardSearch Search(*this);
+    TCardSearch Search(*this, FThreads);
     Search.SetOrder(Order);
     Report(5);
     Search.Improve(0);
@@ -775,19 +908,29 @@ TStrategyCard TStrategyData::Make(std::optional<int32_t> MaxLines,
     Report(30);
     // Fewer lines, one at a time, each card searched again; the best card of at most so many
     // lines is then the best found at that count or below, so more lines never return less.
+    // Also from one line up, a line at a time: the widest lines come first that way.
     struct TFound {
         std::vector<int32_t> Order;
-        TUInt128 Returned;
+        TInt128 Returned;
     };
-    std::vector<TFound> Found{{Search.Current(), PlayOrder(Search.Current()).Returned}};
+    std::vector<TFound> Found{{Search.Current(), Search.Returned()}};
     const size_t Full = Search.Current().size();
+    const std::vector<int32_t> Whole = Search.Current();
     while (Search.Current().size() > 1) {
         const size_t Lines = Search.Current().size() - 1;
         Search.Shorten();
         Search.Improve(Lines);
         Search.Prune();
-        Found.push_back({Search.Current(), PlayOrder(Search.Current()).Returned});
-        Report(30 + 70 * (Full - Lines) / Full);
+        Found.push_back({Search.Current(), Search.Returned()});
+        Report(30 + 35 * (Full - Lines) / Full);
+    }
+    Search.SetOrder({FDiscard});
+    for (size_t Lines = 2; Lines <= Full; ++Lines) {
+        Search.Grow();
+        Search.Improve(Lines);
+        Search.Prune();
+        Found.push_back({Search.Current(), Search.Returned()});
+        Report(65 + 35 * Lines / Full);
     }
     const size_t Most = MaxLines ? static_cast<size_t>(*MaxLines) : Full;
     const TFound* Best = nullptr;
@@ -799,6 +942,14 @@ TStrategyCard TStrategyData::Make(std::optional<int32_t> MaxLines,
         if (Fits && Better) {
             Best = &Card;
         }
+    }
+    if (!MaxLines) {
+        // No count to keep to: the best card found may take more lines where they gain.
+        Search.SetOrder(Best->Order);
+        Search.Improve(0);
+        Search.Prune();
+        Report(100);
+        return PlayOrder(Search.Current());
     }
     Report(100);
     return PlayOrder(Best->Order);

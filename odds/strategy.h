@@ -68,6 +68,7 @@ private:
 
     TStrategyCard PlayOrder(const std::vector<int32_t>& Order) const;
 
+    int32_t FThreads = 1;
     int64_t FScale = 0;
     TUInt128 FDeals = 0;
     TUInt128 FOptimal = 0;
