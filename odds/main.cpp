@@ -306,7 +306,10 @@ TOptions ParseOptions(int argc, char** argv) {
             } else {
                 throw TUsageError{"bad value '" + Shown(*Value) + "' for " + Arg};
             }
-        } else if (Arg == "--card" && !Value) {
+        } else if (Arg == "--card") {
+            if (Value) {
+                throw TUsageError{"--card takes no value"};
+            }
             Options.Card = true;
         } else if (Arg.rfind("-", 0) == 0 && Arg.size() > 1) {
             throw TUsageError{"unknown option '" + Shown(Arg) + "'"};

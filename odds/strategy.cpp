@@ -47,12 +47,12 @@ constexpr uint32_t RanksOf(TKind Kind) {
 }
 
 // Group kinds: the sizes of the rank groups, largest first, three bits each; the high pairs
-// when one pair is all the group there is; the high single cards; the ranks kept in two
-// identical cards; whether all are of one suit.
-constexpr TKind PackGroup(uint32_t Sizes, uint32_t HighPair, uint32_t HighSingles,
-                          uint32_t Identical, bool Suited) {
-    return uint32_t{FamGroup} << 24 | (Suited ? 1u : 0u) << 18 | Identical << 16 |
-           HighSingles << 14 | HighPair << 12 | Sizes;
+// when one pair is all the group there is; the high single cards; whether all are of one
+// suit, which with two packs a pair can be. Which cards are identical matters no further:
+// copies left of a rank are as many either way.
+constexpr TKind PackGroup(uint32_t Sizes, uint32_t HighPair, uint32_t HighSingles, bool Suited) {
+    return uint32_t{FamGroup} << 24 | (Suited ? 1u : 0u) << 18 | HighSingles << 14 |
+           HighPair << 12 | Sizes;
 }
 
 constexpr uint32_t RoyalRanks = 0x1f00; // ten to ace
@@ -117,7 +117,6 @@ std::string GroupWords(TKind Kind, const TKindContext& Context) {
     }
     const uint32_t HighPair = (Kind >> 12) & 3;
     const uint32_t HighSingles = (Kind >> 14) & 3;
-    const uint32_t Identical = (Kind >> 16) & 3;
     const bool Suited = ((Kind >> 18) & 1) != 0;
     const std::string Class = !Context.AnyHigh ? "" : HighPair > 0 ? "high " : "low ";
     std::string Words;
@@ -129,8 +128,8 @@ std::string GroupWords(TKind Kind, const TKindContext& Context) {
         Words = "three of a kind";
     } else if (Sizes[1] == 2) {
         Words = "two pair";
-    } else if (Identical == 1 && Singles == 0) {
-        Words = "two identical " + Class + "cards";
+    } else if (Suited && Singles == 0) {
+        return "two identical " + Class + "cards";
     } else {
         Words = Class + "pair";
     }
@@ -141,10 +140,6 @@ std::string GroupWords(TKind Kind, const TKindContext& Context) {
             Words += HighSingles == 0 ? " (no high card)"
                                       : " (" + std::to_string(HighSingles) + " high)";
         }
-    }
-    const bool Said = Identical == 1 && Singles == 0 && Sizes[0] == 2 && Sizes[1] == 0;
-    if (Identical > 0 && !Said) {
-        Words += Identical == 1 ? ", two of them identical" : ", two identical twice";
     }
     return Words + (Suited ? ", of one suit" : "");
 }
@@ -176,15 +171,11 @@ TKind HoldKind(const std::vector<int32_t>& Held, const TKindContext& Context) {
     uint32_t Ranks = 0;
     uint32_t Highs = 0;
     bool Suited = Count >= 2;
-    uint32_t Identical = 0;
     for (size_t i = 0; i < Held.size(); ++i) {
         const auto Rank = static_cast<size_t>(Held[i] / 4);
         ++OfRank[Rank];
         Ranks |= 1u << Rank;
         Suited = Suited && Held[i] % 4 == Held[0] % 4;
-        const bool Repeated = std::find(Held.begin(), Held.begin() + static_cast<ptrdiff_t>(i),
-                                        Held[i]) != Held.begin() + static_cast<ptrdiff_t>(i);
-        Identical += Repeated ? 1 : 0;
     }
     for (size_t r = 0; r < 13; ++r) {
         Highs += OfRank[r] == 1 && Context.High[r] ? 1 : 0;
@@ -216,7 +207,7 @@ TKind HoldKind(const std::vector<int32_t>& Held, const TKindContext& Context) {
         }
         // The class of the pair matters only where a pair is all there is to the hand.
         const bool OnePair = Sizes[0] == 2 && Sizes[1] <= 1;
-        return PackGroup(Packed, OnePair ? HighPairs : 0, Highs, Identical, Suited);
+        return PackGroup(Packed, OnePair ? HighPairs : 0, Highs, Suited);
     }
     if (Count == 1) {
         return Pack(FamSingle, 1, 0, Highs, Ranks);
