@@ -60,6 +60,8 @@ constexpr uint32_t RoyalRanks = 0x1f00; // ten to ace
 constexpr uint32_t Any = 7;
 // The gaps of cards that make no straight.
 constexpr uint32_t NoStraight = 6;
+// In the gaps of 2 to a royal flush: without the ace.
+constexpr uint32_t NoAce = 1;
 
 // The straights (rank masks) that cards can make: the ace-low one with or without suits.
 uint32_t Windows(uint32_t Ranks, bool AceLow) {
@@ -262,8 +264,11 @@ std::string KindWords(TKind Kind, const TKindContext& Context) {
         if (Count == 2 && RanksOf(Kind) != 0) {
             return "suited " + RanksText(RanksOf(Kind));
         }
-        if (Count == 2 && HighsOf(Kind) == 2) {
-            return "2 suited high cards";
+        if (Count == 2) {
+            const std::string Ace = GapsOf(Kind) == NoAce ? ", no ace" : "";
+            return HighsOf(Kind) == 2
+                       ? "2 suited high cards" + Ace
+                       : To + "a royal flush" + Ace + HighText(HighsOf(Kind), Context);
         }
         return To + "a royal flush" + (Count < 4 ? HighText(HighsOf(Kind), Context) : "");
     case FamStraightFlush:
@@ -305,6 +310,11 @@ std::vector<TKind> WiderKinds(TKind Kind) {
     switch (Family) {
     case FamRoyal:
         if (Count == 2) {
+            // The ten with the ace draws worse than with a card that fills more straights.
+            if (((RanksOf(Kind) >> 12) & 1) == 0) {
+                return {Pack(FamRoyal, 2, 0, Highs, 0), Pack(FamRoyal, 2, NoAce, Highs, 0),
+                        Pack(FamRoyal, 2, 0, Any, 0)};
+            }
             return {Pack(FamRoyal, 2, 0, Highs, 0), Pack(FamRoyal, 2, 0, Any, 0)};
         }
         // A royal flush is a straight flush too.
@@ -582,35 +592,44 @@ public:
         }
         size_t BestSaved = 1;
         int32_t BestWider = -1;
+        std::vector<int32_t> BestLines;
         for (size_t w = 0; w < Narrower.size(); ++w) {
             if (Pos[w] >= 0) {
                 continue;
             }
-            const std::vector<int32_t> Lines = LinesWithin(w);
-            if (Lines.size() < 2) {
-                continue;
-            }
-            const std::vector<int32_t> Before = Order;
-            const TInt128 Was = Total;
-            const bool In = Merge(w, Lines);
-            const TInt128 Lost = Was - Total;
-            const size_t Saved = Lines.size() - (In ? 1 : 0);
-            if (Lost * static_cast<TInt128>(BestSaved) < BestLoss * static_cast<TInt128>(Saved)) {
-                BestLoss = Lost;
-                BestSaved = Saved;
-                BestWider = static_cast<int32_t>(w);
-            }
-            // Back as it was: the lines again in their order, which puts each in its place.
-            Move(w, -1);
-            for (const int32_t k : Lines) {
-                const auto At = std::find(Before.begin(), Before.end(), k) - Before.begin();
-                Move(static_cast<size_t>(k), static_cast<int32_t>(At));
+            // Any run of its lines, in the card's order: a wide line may do for some of its
+            // kinds and not for others that must stay above it.
+            const std::vector<int32_t> Within = LinesWithin(w);
+            for (size_t First = 0; First + 1 < Within.size(); ++First) {
+                for (size_t Last = First + 1; Last < Within.size(); ++Last) {
+                    const std::vector<int32_t> Lines(Within.begin() + static_cast<ptrdiff_t>(First),
+                                                     Within.begin() + static_cast<ptrdiff_t>(Last) +
+                                                         1);
+                    const std::vector<int32_t> Before = Order;
+                    const TInt128 Was = Total;
+                    const bool In = Merge(w, Lines);
+                    const TInt128 Lost = Was - Total;
+                    const size_t Saved = Lines.size() - (In ? 1 : 0);
+                    if (Lost * static_cast<TInt128>(BestSaved) <
+                        BestLoss * static_cast<TInt128>(Saved)) {
+                        BestLoss = Lost;
+                        BestSaved = Saved;
+                        BestWider = static_cast<int32_t>(w);
+                        BestLines = Lines;
+                    }
+                    // Back as it was: the lines again in their order puts each in its place.
+                    Move(w, -1);
+                    for (const int32_t k : Lines) {
+                        const auto At = std::find(Before.begin(), Before.end(), k) - Before.begin();
+                        Move(static_cast<size_t>(k), static_cast<int32_t>(At));
+                    }
+                }
             }
         }
         if (BestWider < 0) {
             Move(static_cast<size_t>(Cheapest), -1);
         } else {
-            Merge(static_cast<size_t>(BestWider), LinesWithin(static_cast<size_t>(BestWider)));
+            Merge(static_cast<size_t>(BestWider), BestLines);
         }
     }
 
