@@ -56,6 +56,7 @@ constexpr TKind PackGroup(uint32_t Sizes, uint32_t HighPair, uint32_t HighSingle
 }
 
 constexpr uint32_t RoyalRanks = 0x1f00; // ten to ace
+constexpr uint32_t AnyHighSingles = 3;  // a group has two single cards at most
 // A field of a wider line that any value matches; ranks of 0 match any ranks.
 constexpr uint32_t Any = 7;
 // The gaps of cards that make no straight.
@@ -138,7 +139,7 @@ std::string GroupWords(TKind Kind, const TKindContext& Context) {
     if (Singles > 0) {
         Words +=
             Singles == 1 ? " and 1 more card" : " and " + std::to_string(Singles) + " more cards";
-        if (Context.AnyHigh) {
+        if (Context.AnyHigh && HighSingles != AnyHighSingles) {
             Words += HighSingles == 0 ? " (no high card)"
                                       : " (" + std::to_string(HighSingles) + " high)";
         }
@@ -333,8 +334,13 @@ std::vector<TKind> WiderKinds(TKind Kind) {
     case FamGroup: {
         // Three of a kind and two pair never come in one deal but with a full house.
         const uint32_t Sizes = Kind & 0xfff;
-        return Sizes == 3 || Sizes == (2 | 2 << 3) ? std::vector{Pack(FamMade, 14, 0, 0, 0)}
-                                                   : std::vector<TKind>{};
+        if (Sizes == 3 || Sizes == (2 | 2 << 3)) {
+            return {Pack(FamMade, 14, 0, 0, 0)};
+        }
+        // A pair and cards of its suit, whatever they are.
+        const bool Kickers = (Sizes >> 3 & 7) == 1;
+        return Kickers ? std::vector{(Kind & ~(3u << 14)) | AnyHighSingles << 14}
+                       : std::vector<TKind>{};
     }
     case FamMade:
         return (Kind & 15) >= static_cast<uint32_t>(CategoryOf("Straight"))
@@ -630,6 +636,36 @@ public:
             Move(static_cast<size_t>(Cheapest), -1);
         } else {
             Merge(static_cast<size_t>(BestWider), BestLines);
+        }
+    }
+
+    // Puts in wide lines for runs of lines wherever that loses nothing.
+    void MergeFree() {
+        for (bool Merged = true; Merged;) {
+            Merged = false;
+            for (size_t w = 0; w < Narrower.size() && !Merged; ++w) {
+                const std::vector<int32_t> Within =
+                    Pos[w] < 0 ? LinesWithin(w) : std::vector<int32_t>{};
+                for (size_t First = 0; First + 1 < Within.size() && !Merged; ++First) {
+                    for (size_t Last = First + 1; Last < Within.size() && !Merged; ++Last) {
+                        const std::vector<int32_t> Lines(
+                            Within.begin() + static_cast<ptrdiff_t>(First),
+                            Within.begin() + static_cast<ptrdiff_t>(Last) + 1);
+                        const std::vector<int32_t> Before = Order;
+                        const TInt128 Was = Total;
+                        Merge(w, Lines);
+                        Merged = Total >= Was;
+                        if (!Merged) {
+                            Move(w, -1);
+                            for (const int32_t k : Lines) {
+                                const auto At =
+                                    std::find(Before.begin(), Before.end(), k) - Before.begin();
+                                Move(static_cast<size_t>(k), static_cast<int32_t>(At));
+                            }
+                        }
+                    }
+                }
+            }
         }
     }
 
@@ -958,6 +994,7 @@ TStrategyCard TStrategyData::Make(std::optional<int32_t> MaxLines,
         Search.SetOrder(Best->Order);
         Search.Improve(0);
         Search.Prune();
+        Search.MergeFree();
         Report(100);
         return PlayOrder(Search.Current());
     }

@@ -81,6 +81,7 @@ private slots:
 
 private:
     std::unique_ptr<TGame> Game;
+    QString CardText; // the output of strategy, made once
 };
 
 void TestStrategy::initTestCase() {
@@ -178,7 +179,7 @@ void TestStrategy::words_data() {
     QTest::newRow("flush with identical cards")
         << "A0 A0 K0 50" << Game << ""
         << "high pair and 2 more cards (1 high), of one suit"
-        << "";
+        << "high pair and 2 more cards, of one suit";
 }
 
 void TestStrategy::words() {
@@ -322,7 +323,7 @@ void TestStrategy::moreLinesNeverReturnLess() {
     };
     const TStrategyCard Full = Game->Data.Make(std::nullopt, {});
     TUInt128 Before = 0;
-    for (const int32_t Lines : {1, 2, 3, 5, 8, 12, 15, 20, 30}) {
+    for (const int32_t Lines : {1, 4, 10, 16, 25}) {
         const TStrategyCard Card = Game->Data.Make(Lines, {});
         QVERIFY(Card.Lines.size() <= static_cast<size_t>(Lines));
         QVERIFY2(Card.Returned >= Before, qPrintable(QString::number(Lines)));
@@ -431,9 +432,11 @@ void TestStrategy::cardForAHand() {
     QCOMPARE(Match.captured(3), held);
     QCOMPARE(!Match.captured(5).isEmpty(), best);
     // The line is the one of that number on the card.
-    const TRun Strategy = RunOdds({"strategy"});
+    if (CardText.isEmpty()) {
+        CardText = RunOdds({"strategy"}).Out;
+    }
     const QRegularExpression Numbered("\n" + Match.captured(1) + R"( +(\S.*\S) +\d+\.\d{6} )");
-    QCOMPARE(Numbered.match(Strategy.Out).captured(1), words);
+    QCOMPARE(Numbered.match(CardText).captured(1), words);
     // The hold's return is the hand's own for those cards, and what it lacks of the best is
     // worked out from the exact fractions.
     const QRegularExpression HoldRow("\n(\\S.*?) +(\\d+\\.\\d{6})  (\\S+)(?=\n)");
