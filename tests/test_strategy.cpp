@@ -211,11 +211,12 @@ void TestStrategy::smallCardMatchesEveryDeal() {
         size_t Count = 0;
     };
     const auto Ranks = [](const THeld& Held) {
-        std::array<int32_t, 5> Ranks{};
+        // The cards not held sort last.
+        std::array<int32_t, 5> Ranks{99, 99, 99, 99, 99};
         for (size_t i = 0; i < Held.Count; ++i) {
             Ranks[i] = Held.Types[i] / 4;
         }
-        std::sort(Ranks.begin(), Ranks.begin() + static_cast<ptrdiff_t>(Held.Count));
+        std::sort(Ranks.begin(), Ranks.end());
         return Ranks;
     };
     const auto OneSuit = [](const THeld& Held) {
