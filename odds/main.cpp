@@ -65,10 +65,10 @@ with the ace as 1; the pictures of each suit number are
   --rules game|standard
                        game (default): this game's rules, the suited A-2-3-4-5 is a flush;
                        standard: it is a straight flush, as on most machines
-  --pays LIST          (hand, table, game) what each hand pays per unit bet, royal flush,
-                       straight flush, four of a kind, full house, flush, straight, three
-                       of a kind, two pair, pair of jacks or better: nine whole numbers
-                       0 to 1000000 separated by commas; default the game's
+  --pays LIST          (hand, table, game, strategy) what each hand pays per unit bet,
+                       royal flush, straight flush, four of a kind, full house, flush,
+                       straight, three of a kind, two pair, pair of jacks or better: nine
+                       whole numbers 0 to 1000000 separated by commas; default the game's
                        800,50,25,9,6,4,3,2,1
   --seen "CARDS"       (hand, table) cards known not to be in the rest of the deck: the
                        other hands of the round and, for a player who keeps count, every
@@ -84,7 +84,7 @@ with the ace as 1; the pictures of each suit number are
   --threads N          (game, strategy, hand --card) threads to use, 1 to 1024;
                        default: one per processor
   --lines L            (strategy, hand --card) the best card of at most L lines, 1 to
-                       1000; default: as many as bring it closest to optimal play
+                       1024; default: as many as bring it closest to optimal play
   --card               (hand) also the line of the strategy card this deal picks, for a
                        fresh deck: the hold it keeps, its return here and how much less
                        than the best hold that is
