@@ -485,13 +485,10 @@ TStrategyCard TStrategyData::PlayOrder(const std::vector<int32_t>& Order) const 
 
 TStrategyCard TStrategyData::Play(const std::vector<TKind>& Card) const {
     std::vector<int32_t> Order;
-    std::vector<TKind> Absent;
     for (const TKind Kind : Card) {
         const auto Found = std::lower_bound(FKinds.begin(), FKinds.end(), Kind);
         if (Found != FKinds.end() && *Found == Kind) {
             Order.push_back(static_cast<int32_t>(Found - FKinds.begin()));
-        } else {
-            Absent.push_back(Kind);
         }
     }
     TStrategyCard Played = PlayOrder(Order);
@@ -960,7 +957,6 @@ TStrategyCard TStrategyData::Make(std::optional<int32_t> MaxLines,
     };
     std::vector<TFound> Found{{Search.Current(), Search.Returned()}};
     const size_t Full = Search.Current().size();
-    const std::vector<int32_t> Whole = Search.Current();
     while (Search.Current().size() > 1) {
         const size_t Lines = Search.Current().size() - 1;
         Search.Shorten();
