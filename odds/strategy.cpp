@@ -971,7 +971,7 @@ TStrategyCard TStrategyData::Make(std::optional<int32_t> MaxLines,
         Search.Improve(Lines);
         Search.Prune();
         Found.push_back({Search.Current(), Search.Returned()});
-        Report(65 + 35 * Lines / Full);
+        Report(65 + 34 * Lines / Full);
     }
     const size_t Most = MaxLines ? static_cast<size_t>(*MaxLines) : Full;
     const TFound* Best = nullptr;
