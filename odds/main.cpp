@@ -1,6 +1,7 @@
 #include "analysis.h"
 #include "exact.h"
 #include "notation.h"
+#include "strategy.h"
 #include "table.h"
 #include "version.h"
 
@@ -34,6 +35,9 @@ std::string UsageText() {
   vantrel-odds hand "J0 J1 42 93 K3" [--seen "CARDS"] [RESHUFFLE] [COMMON]
   vantrel-odds table "HAND" "HAND" ... [--seen "CARDS"] [RESHUFFLE] [COMMON]
   vantrel-odds game [--packs 1|2] [--rules game|standard] [--pays LIST] [--threads N]
+  vantrel-odds strategy [--lines L] [--packs 1|2] [--rules game|standard] [--pays LIST]
+                        [--threads N]
+  vantrel-odds hand "J0 J1 42 93 K3" --card [--lines L] [--threads N] [...]
   vantrel-odds census [--packs 1|2] [--rules game|standard]
   vantrel-odds --help | --version
 RESHUFFLE: --left N [--before B] [--back "CARDS"], --before for hand only
@@ -48,6 +52,9 @@ Exact expected returns of Vantrel's draw poker, per unit bet (a win includes the
            hold, that hold, what it returns here and how much less that is; with --left,
            the holds of all hands chosen together
   game     the whole game under optimal play: final categories, their share, the return
+  strategy a strategy card for the game: kinds of hold, best first; keep the first
+           that the deal offers (of two holds of one kind, the first in the deal); each
+           line's return where the card picks it, and the card's return beside optimal
   census   every possible 5-card deal by category
 
 Cards: a rank 2-9, T, J, Q, K or A (lower case too), then a suit number 0-3: "A3", "t0".
@@ -59,10 +66,10 @@ with the ace as 1; the pictures of each suit number are
   --rules game|standard
                        game (default): this game's rules, the suited A-2-3-4-5 is a flush;
                        standard: it is a straight flush, as on most machines
-  --pays LIST          (hand, table, game) what each hand pays per unit bet, royal flush,
-                       straight flush, four of a kind, full house, flush, straight, three
-                       of a kind, two pair, pair of jacks or better: nine whole numbers
-                       0 to 1000000 separated by commas; default the game's
+  --pays LIST          (hand, table, game, strategy) what each hand pays per unit bet,
+                       royal flush, straight flush, four of a kind, full house, flush,
+                       straight, three of a kind, two pair, pair of jacks or better: nine
+                       whole numbers 0 to 1000000 separated by commas; default the game's
                        800,50,25,9,6,4,3,2,1
   --seen "CARDS"       (hand, table) cards known not to be in the rest of the deck: the
                        other hands of the round and, for a player who keeps count, every
@@ -75,7 +82,13 @@ with the ace as 1; the pictures of each suit number are
   --back "CARDS"       (hand, table, with --left) cards of the hands dealt before the last
                        reshuffle, which came in the middle of the deal: they are in the
                        deck again; may be given more than once
-  --threads N          (game) threads to use, 1 to 1024; default: one per processor
+  --threads N          (game, strategy, hand --card) threads to use, 1 to 1024;
+                       default: one per processor
+  --lines L            (strategy, hand --card) the best card of at most L lines, 1 to
+                       1024; default: as many as bring it closest to optimal play
+  --card               (hand) also the line of the strategy card this deal picks, for a
+                       fresh deck: the hold it keeps, its return here and how much less
+                       than the best hold that is
   -h, --help           this text
   --version            the version
 
@@ -104,6 +117,8 @@ struct TOptions {
     int32_t Threads = 0; // 0: one per processor
     std::optional<int32_t> Left;
     std::optional<int32_t> Before;
+    std::optional<int32_t> Lines;
+    bool Card = false;
 };
 
 struct TUsageError {
@@ -258,7 +273,8 @@ TOptions ParseOptions(int argc, char** argv) {
             Arg.resize(Eq);
         }
         if (Arg == "--packs" || Arg == "--rules" || Arg == "--seen" || Arg == "--back" ||
-            Arg == "--threads" || Arg == "--pays" || Arg == "--left" || Arg == "--before") {
+            Arg == "--threads" || Arg == "--pays" || Arg == "--left" || Arg == "--before" ||
+            Arg == "--lines") {
             if (!Value) {
                 if (i + 1 == argc) {
                     throw TUsageError{Arg + " needs a value"};
@@ -266,9 +282,9 @@ TOptions ParseOptions(int argc, char** argv) {
                 Value = argv[++i];
             }
             // The most cards a deck holds, and that four hands can draw before another.
-            const auto Number = WholeNumber(*Value, Arg == "--threads" ? 1024
-                                                    : Arg == "--left"  ? 104
-                                                                       : 20);
+            const auto Number = WholeNumber(*Value, Arg == "--threads" || Arg == "--lines" ? 1024
+                                                    : Arg == "--left"                      ? 104
+                                                                                           : 20);
             if (Arg == "--packs" && (*Value == "1" || *Value == "2")) {
                 Options.Packs = *Value == "1" ? 1 : 2;
             } else if (Arg == "--rules" && (*Value == "game" || *Value == "standard")) {
@@ -286,9 +302,16 @@ TOptions ParseOptions(int argc, char** argv) {
                 Options.Left = static_cast<int32_t>(*Number);
             } else if (Arg == "--before" && Number) {
                 Options.Before = static_cast<int32_t>(*Number);
+            } else if (Arg == "--lines" && Number && *Number >= 1) {
+                Options.Lines = static_cast<int32_t>(*Number);
             } else {
                 throw TUsageError{"bad value '" + Shown(*Value) + "' for " + Arg};
             }
+        } else if (Arg == "--card") {
+            if (Value) {
+                throw TUsageError{"--card takes no value"};
+            }
+            Options.Card = true;
         } else if (Arg.rfind("-", 0) == 0 && Arg.size() > 1) {
             throw TUsageError{"unknown option '" + Shown(Arg) + "'"};
         } else if (Options.Command.empty()) {
@@ -298,7 +321,8 @@ TOptions ParseOptions(int argc, char** argv) {
         }
     }
     const std::string& Command = Options.Command;
-    if (Command != "hand" && Command != "table" && Command != "game" && Command != "census") {
+    if (Command != "hand" && Command != "table" && Command != "game" && Command != "census" &&
+        Command != "strategy") {
         throw TUsageError{Command.empty() ? "no command given"
                                           : "unknown command '" + Shown(Command) + "'"};
     }
@@ -325,10 +349,17 @@ TOptions ParseOptions(int argc, char** argv) {
         throw TUsageError{"--before needs --left, the cards left in the deck"};
     }
     if (Options.PaysGiven && Command == "census") {
-        throw TUsageError{"--pays is for the hand, table and game commands"};
+        throw TUsageError{"--pays is for the hand, table, game and strategy commands"};
     }
-    if (Options.Threads != 0 && Command != "game") {
-        throw TUsageError{"--threads is for the game command"};
+    if (Options.Card && Command != "hand") {
+        throw TUsageError{"--card is for the hand command"};
+    }
+    const bool Card = Command == "strategy" || Options.Card;
+    if (Options.Threads != 0 && Command != "game" && !Card) {
+        throw TUsageError{"--threads is for the game and strategy commands, and hand --card"};
+    }
+    if (Options.Lines && !Card) {
+        throw TUsageError{"--lines is for the strategy command and hand --card"};
     }
     return Options;
 }
@@ -447,6 +478,9 @@ int32_t LeftIn(const TOptions& Options, int32_t Unknown, const std::string& Unkn
     return Left;
 }
 
+std::string CardLineText(const TOptions& Options, const TDeal& Deal,
+                         const std::array<THold, 32>& Holds);
+
 void RunHand(const TOptions& Options, std::ostream& Out) {
     const std::vector<TCard> Cards = ParseCardWords(Options.Words);
     const std::vector<TCard> Seen = ParseCardWords(Options.Seen);
@@ -504,6 +538,9 @@ void RunHand(const TOptions& Options, std::ostream& Out) {
         Listed.push_back(std::move(Key));
         Out << Pad(CardsText(Deal, Hold.Mask), 16) << Pad(Return(Hold), 18, true) << "  "
             << Exact(Hold) << "\n";
+    }
+    if (Options.Card) {
+        Out << CardLineText(Options, Deal, Holds);
     }
 }
 
@@ -609,13 +646,15 @@ private:
     bool FShown = false;
 };
 
+int32_t ThreadCount(const TOptions& Options) {
+    return Options.Threads != 0
+               ? Options.Threads
+               : std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
+}
+
 void RunGame(const TOptions& Options, std::ostream& Out) {
     TProgressBar Bar; // the clock starts before the table is built
-    const int32_t Threads =
-        Options.Threads != 0
-            ? Options.Threads
-            : std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
-    const TOddsTable Table(Options.Packs, Options.Rules, Threads, Options.Pays);
+    const TOddsTable Table(Options.Packs, Options.Rules, ThreadCount(Options), Options.Pays);
     const TGameResult Game =
         Table.Game([&Bar](uint64_t Done, uint64_t Total) { Bar(Done, Total); });
     const TUInt128 All = static_cast<TUInt128>(Game.Deals) * static_cast<uint64_t>(Game.Scale);
@@ -637,6 +676,68 @@ void RunGame(const TOptions& Options, std::ostream& Out) {
     Out << Pad("Total", 17) << Pad(TBigUInt(All).ToString(), 22, true) << "\n\n"
         << "Return: " << Decimal(Returned * 100, All, 4) << "% = " << Fraction(Returned, All)
         << " = " << Decimal(Returned, All, 10) << "\n";
+}
+
+TStrategyCard MakeCard(const TOptions& Options, const TKindContext& Context) {
+    TProgressBar Bar;
+    const int32_t Threads = ThreadCount(Options);
+    const TOddsTable Table(Options.Packs, Options.Rules, Threads, Options.Pays);
+    const TStrategyData Data(Table, Options.Packs, Options.Pays, Context, Threads);
+    return Data.Make(Options.Lines, [&Bar](uint64_t Done, uint64_t Total) { Bar(Done, Total); });
+}
+
+std::string CardLineText(const TOptions& Options, const TDeal& Deal,
+                         const std::array<THold, 32>& Holds) {
+    const TKindContext Context = KindContext(Options.Rules, Options.Pays);
+    std::vector<TKind> Kinds;
+    for (const TCardLine& Line : MakeCard(Options, Context).Lines) {
+        Kinds.push_back(Line.Kind);
+    }
+    const TCardPick Pick = PickByCard(Kinds, Deal, Context);
+    const THold& Best = Holds[0];
+    const THold& Kept = *std::find_if(Holds.begin(), Holds.end(),
+                                      [&](const THold& Hold) { return Hold.Mask == Pick.Mask; });
+    const auto Draws = [](const THold& Hold) {
+        return TBigUInt(static_cast<uint64_t>(Hold.Draws));
+    };
+    const auto Pays = [](const THold& Hold) {
+        return TBigUInt(static_cast<uint64_t>(Hold.PaySum));
+    };
+    const TBigUInt High = Pays(Best) * Draws(Kept);
+    const TBigUInt Low = Pays(Kept) * Draws(Best);
+    const std::string Less =
+        High == Low ? "(best)" : "(" + Decimal(High - Low, Draws(Best) * Draws(Kept), 6) + " less)";
+    return "card  line " + std::to_string(Pick.Line + 1) + ", " +
+           KindWords(Kinds[Pick.Line], Context) + ": " + CardsText(Deal, Pick.Mask) + "  " +
+           Return(Kept) + "  " + Less + "\n";
+}
+
+void RunStrategy(const TOptions& Options, std::ostream& Out) {
+    const TKindContext Context = KindContext(Options.Rules, Options.Pays);
+    const TStrategyCard Card = MakeCard(Options, Context);
+    std::vector<std::string> Words;
+    size_t Width = 4;
+    for (const TCardLine& Line : Card.Lines) {
+        Words.push_back(KindWords(Line.Kind, Context));
+        Width = std::max(Width, Words.back().size());
+    }
+    const TBigUInt Scale(static_cast<uint64_t>(Card.Scale));
+    Out << "Strategy card (" << Setting(Options) << "): keep the cards of the first line\n"
+        << "the deal offers; of two holds of one kind, the first in the deal. Each line's\n"
+        << "return is that of its hold where the card picks it.\n\n"
+        << Pad("Line", 6) << Pad("Hold", Width + 2) << Pad("Return", 12, true)
+        << Pad("Deals", 11, true) << "\n";
+    for (size_t i = 0; i < Card.Lines.size(); ++i) {
+        const TCardLine& Line = Card.Lines[i];
+        const std::string Return =
+            Line.Deals == 0 ? "-" : Decimal(Line.Returned, TBigUInt(Line.Deals) * Scale, 6);
+        Out << Pad(std::to_string(i + 1), 6) << Pad(Words[i], Width + 2) << Pad(Return, 12, true)
+            << Pad(Decimal(Line.Deals * 100, Card.Deals, 4) + "%", 11, true) << "\n";
+    }
+    const TBigUInt All = TBigUInt(Card.Deals) * Scale;
+    Out << "\ncard     " << Decimal(Card.Returned, All, 10) << " " << Fraction(Card.Returned, All)
+        << "\noptimal  " << Decimal(Card.Optimal, All, 10) << " " << Fraction(Card.Optimal, All)
+        << "\n";
 }
 
 void RunCensus(const TOptions& Options, std::ostream& Out) {
@@ -670,6 +771,8 @@ std::string Run(int argc, char** argv) {
         RunTable(Options, Out);
     } else if (Options.Command == "game") {
         RunGame(Options, Out);
+    } else if (Options.Command == "strategy") {
+        RunStrategy(Options, Out);
     } else {
         RunCensus(Options, Out);
     }

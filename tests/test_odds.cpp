@@ -834,7 +834,8 @@ void TestOdds::commandLine_data() {
         << QStringList{"deal\u009b" + QString::fromLatin1("\xe9")} << 2
         << "unknown command 'deal\\xc2\\x9b\u00e9'";
     QTest::newRow("threads outside game")
-        << QStringList{"hand", Hand, "--threads", "2"} << 2 << "--threads is for the game command";
+        << QStringList{"hand", Hand, "--threads", "2"} << 2
+        << "--threads is for the game and strategy commands, and hand --card";
     QTest::newRow("seen outside hand") << QStringList{"census", "--seen", "A0"} << 2
                                        << "--seen is for the hand and table commands";
     QTest::newRow("no threads") << QStringList{"game", "--threads", "0"} << 2
@@ -921,7 +922,7 @@ void TestOdds::commandLine_data() {
                                      << 2 << "bad value '1000001' in --pays";
     QTest::newRow("pays outside hand, table and game")
         << QStringList{"census", "--pays", "800,50,25,8,5,4,3,2,1"} << 2
-        << "--pays is for the hand, table and game commands";
+        << "--pays is for the hand, table, game and strategy commands";
     // The published return of the 8/5 table under optimal play, 97.2984%.
     QTest::newRow("8/5 pays, whole game")
         << QStringList{"game", "--rules", "standard", "--pays", "800,50,25,8,5,4,3,2,1"} << 0

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "analysis.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the words of a kind of hold depend on besides the cards.
+struct TKindContext {
+    TRules Rules;
+    TCategoryLookup Lookup; // for the hands kept whole
+    // Ranks (0 for a two) whose pair pays under the pay table in use.
+    std::array<bool, 13> High{};
+    bool AnyHigh = false;
+};
+TKindContext KindContext(TRules Rules, const TPayTable& Pays);
+
+// A kind of hold as a player names it ("high pair", "4 to a flush, 1 high card"): the held
+// cards decide it, not the cards thrown away. A packed code, equal for equal kinds.
+using TKind = uint32_t;
+TKind HoldKind(const std::vector<int32_t>& Held, const TKindContext& Context);
+std::string KindWords(TKind Kind, const TKindContext& Context);
+// The wider lines a kind belongs to ("4 to a flush" for "4 to a flush, 1 high card"), so that a
+// short card can take several kinds in one line.
+std::vector<TKind> WiderKinds(TKind Kind);
+
+// The line of a card that a deal picks: the first whose kind, or a wider one, one of its holds
+// has; of
+// several such holds, the lowest mask. The card must hold "discard everything".
+struct TCardPick {
+    size_t Line = 0;
+    uint32_t Mask = 0;
+};
+TCardPick PickByCard(const std::vector<TKind>& Card, const TDeal& Deal,
+                     const TKindContext& Context);
+
+struct TCardLine {
+    TKind Kind = 0;
+    TUInt128 Deals = 0;    // physical deals that pick it
+    TUInt128 Returned = 0; // what they return, each over the game's scale
+};
+
+struct TStrategyCard {
+    std::vector<TCardLine> Lines;
+    TUInt128 Deals = 0; // every physical deal
+    int64_t Scale = 0;  // as in TGameResult
+    TUInt128 Returned = 0;
+    TUInt128 Optimal = 0; // each deal played by its best hold, as the game does
+};
+
+// The exact per-deal hold returns that cards are made from and played against: one entry
+// per kind of hold each class of deals offers. Built on Threads threads.
+class TStrategyData {
+public:
+    TStrategyData(const TOddsTable& Table, int32_t Packs, const TPayTable& Pays,
+                  const TKindContext& Context, int32_t Threads);
+
+    // Every deal played by the card.
+    TStrategyCard Play(const std::vector<TKind>& Card) const;
+    // The card of at most MaxLines lines (none: as many as help) that returns the most that
+    // the search finds; a card of more lines never returns less.
+    TStrategyCard Make(std::optional<int32_t> MaxLines, const TProgress& Progress) const;
+
+private:
+    friend class TCardSearch;
+
+    TStrategyCard PlayOrder(const std::vector<int32_t>& Order) const;
+
+    int32_t FThreads = 1;
+    int64_t FScale = 0;
+    TUInt128 FDeals = 0;
+    TUInt128 FOptimal = 0;
+    std::vector<TKind> FKinds;    // by dense index
+    int32_t FDiscard = 0;         // dense index of "discard everything"
+    std::vector<int64_t> FWeight; // by class
+    std::vector<uint32_t> FStart; // entries of class c: FStart[c] to FStart[c + 1]
+    std::vector<int32_t> FKindOf; // by entry, dense
+    std::vector<int64_t> FValue;  // by entry: the pay sum over the scale, lowest mask of the kind
+    std::vector<int64_t> FBest;   // by class, over the scale
+};
