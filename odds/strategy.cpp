@@ -973,10 +973,12 @@ TStrategyCard TStrategyData::Make(std::optional<int32_t> MaxLines,
         Found.push_back({Search.Current(), Search.Returned()});
         Report(65 + 34 * Lines / Full);
     }
+    // As on a printed card, the last line, to discard everything, is not counted: it is what
+    // is left when no line fits.
     const size_t Most = MaxLines ? static_cast<size_t>(*MaxLines) : Full;
     const TFound* Best = nullptr;
     for (const TFound& Card : Found) {
-        const bool Fits = Card.Order.size() <= Most || !MaxLines;
+        const bool Fits = Card.Order.size() - 1 <= Most || !MaxLines;
         const bool Better =
             !Best || Card.Returned > Best->Returned ||
             (Card.Returned == Best->Returned && Card.Order.size() < Best->Order.size());

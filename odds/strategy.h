@@ -60,7 +60,8 @@ public:
     // Every deal played by the card.
     TStrategyCard Play(const std::vector<TKind>& Card) const;
     // The card of at most MaxLines lines (none: as many as help) that returns the most that
-    // the search finds; a card of more lines never returns less.
+    // the search finds; a card of more lines never returns less. The last line, to discard
+    // everything, is not counted, as a printed card does not count it.
     TStrategyCard Make(std::optional<int32_t> MaxLines, const TProgress& Progress) const;
 
 private:

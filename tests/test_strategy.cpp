@@ -326,7 +326,8 @@ void TestStrategy::moreLinesNeverReturnLess() {
     TUInt128 Before = 0;
     for (const int32_t Lines : {1, 4, 10, 16, 25}) {
         const TStrategyCard Card = Game->Data.Make(Lines, {});
-        QVERIFY(Card.Lines.size() <= static_cast<size_t>(Lines));
+        // Not counting the last line, to discard everything.
+        QVERIFY(Card.Lines.size() <= static_cast<size_t>(Lines) + 1);
         QVERIFY2(Card.Returned >= Before, qPrintable(QString::number(Lines)));
         QVERIFY(Full.Returned >= Card.Returned);
         Before = Card.Returned;
@@ -342,8 +343,9 @@ void TestStrategy::moreLinesNeverReturnLess() {
         }
         QVERIFY(Game->Data.Play(Kinds).Returned == Card.Returned);
     }
-    // One line is to throw every card away: what drawing five returns, over every deal.
-    const TStrategyCard One = Game->Data.Make(1, {});
+    // No line but the last is to throw every card away: what drawing five returns, over every
+    // deal.
+    const TStrategyCard One = Game->Data.Make(0, {});
     QCOMPARE(One.Lines.size(), size_t(1));
     TUInt128 Drawn = 0;
     for (const TDealClass& Class : DealClasses(1)) {
@@ -373,7 +375,7 @@ void TestStrategy::cardCommand() {
                 TBigUInt(Match.captured(3).toULongLong())) == TBigUInt(1));
     QVERIFY(std::abs(Match.captured(1).toDouble() -
                      Match.captured(2).toDouble() / Match.captured(3).toDouble()) < 6e-11);
-    // Numbered lines, at most twelve, the last to discard everything.
+    // Numbered lines, at most twelve and the last, to discard everything.
     const QRegularExpression Line(R"(^(\d+) +(\S.*\S) +(\d+\.\d{6}) +(\d+\.\d{4})%$)");
     int Count = 0;
     for (const QString& Row : Rows) {
@@ -382,7 +384,7 @@ void TestStrategy::cardCommand() {
             QCOMPARE(Numbered.captured(1).toInt(), ++Count);
         }
     }
-    QVERIFY(Count >= 10 && Count <= 12);
+    QVERIFY(Count >= 11 && Count <= 13);
     QVERIFY(Rows[Rows.size() - 3].contains("discard everything"));
     QVERIFY(Run.Err.isEmpty() || Run.Err.endsWith("100%\n"));
 }
