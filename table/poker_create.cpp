@@ -171,10 +171,15 @@ void TfPoker::ConnectHandlers() {
     for (const auto& [Item, Handler] : Items) {
         ConnectMenuItem(Item, this, [this, Handler = Handler] {
             RunGuarded(this, [this, Handler] { (this->*Handler)(); });
+            DescribeHands();
         });
     }
-    connect(btAction, &QPushButton::clicked, this,
-            [this] { RunGuarded(this, [this] { btActionClick(); }); });
+    connect(btAction, &QPushButton::clicked, this, [this] {
+        const QString Caption = btAction->text();
+        RunGuarded(this, [this] { btActionClick(); });
+        DescribeHands();
+        TellStep(Caption);
+    });
     for (QWidget* Target : {edBet0, edBet1, edBet2, edBet3, edBet4}) {
         Target->installEventFilter(this);
     }
@@ -197,8 +202,10 @@ void TfPoker::ConnectHandlers() {
         for (int c = 0; c < 5; ++c) {
             auto* Image = findChild<TCardImage*>(QString("imCard%1%2").arg(h).arg(c));
             const TCardHandler Handler = CardHandlers[h][c];
-            connect(Image, &TCardImage::clicked, this,
-                    [this, Handler] { RunGuarded(this, [this, Handler] { (this->*Handler)(); }); });
+            connect(Image, &TCardImage::clicked, this, [this, Handler] {
+                RunGuarded(this, [this, Handler] { (this->*Handler)(); });
+                DescribeHands();
+            });
         }
     }
 }

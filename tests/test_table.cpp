@@ -556,9 +556,10 @@ void TestTable::missingPicturesAreReported() {
 void TestTable::accessibleTable_data() {
     QTest::addColumn<int>("steps"); // of Deal, Bet, key 3 in hand 2's bet box, Hit
     QTest::addColumn<bool>("faceUp");
-    QTest::addColumn<QString>("broken");    // a face picture that cannot be read, or none
-    QTest::addColumn<QStringList>("shows"); // what hands 1 and 2 show, card by card
-    QTest::addColumn<int>("marked");        // the one checked slot, h * 5 + c, or -1
+    QTest::addColumn<QString>("broken");        // a face picture that cannot be read, or none
+    QTest::addColumn<QStringList>("shows");     // what hands 1 and 2 show, card by card
+    QTest::addColumn<int>("marked");            // the one checked slot, h * 5 + c, or -1
+    QTest::addColumn<QStringList>("described"); // hands 1 and 2 as their bet boxes describe them
     const QStringList Dealt = {
         "2 of suit 0",    "4 of suit 1",     "6 of suit 2",    "8 of suit 3",   "10 of suit 0",
         "jack of suit 1", "queen of suit 2", "king of suit 3", "ace of suit 0", "9 of suit 2"};
@@ -567,18 +568,34 @@ void TestTable::accessibleTable_data() {
     FirstUp[5] = "jack of suit 1";
     QStringList Broken = Dealt;
     Broken[6] = "empty";
-    QTest::newRow("before the first deal") << 0 << false << "" << QStringList(10, "empty") << -1;
-    QTest::newRow("Deal") << 1 << false << "" << QStringList(10, "face down") << -1;
-    QTest::newRow("Deal, first card face up") << 1 << true << "" << FirstUp << -1;
-    QTest::newRow("Bet") << 2 << false << "" << Dealt << -1;
-    QTest::newRow("a card marked by key") << 3 << false << "" << Dealt << 7;
-    QTest::newRow("Hit") << 4 << false << ""
-                         << QStringList{"3 of suit 2",    "5 of suit 3",    "7 of suit 0",
-                                        "ace of suit 1",  "king of suit 0", "10 of suit 2",
-                                        "jack of suit 3", "king of suit 3", "4 of suit 3",
-                                        "5 of suit 1"}
-                         << -1;
-    QTest::newRow("a picture failed at Bet") << 2 << false << "138.png" << Broken << -1;
+    const QString Hand1 = "2 of suit 0, 4 of suit 1, 6 of suit 2, 8 of suit 3, 10 of suit 0";
+    const QString Hand2 =
+        "jack of suit 1, queen of suit 2, king of suit 3, ace of suit 0, 9 of suit 2";
+    QTest::newRow("before the first deal")
+        << 0 << false << "" << QStringList(10, "empty") << -1 << QStringList(2, "all five empty");
+    QTest::newRow("Deal") << 1 << false << "" << QStringList(10, "face down") << -1
+                          << QStringList(2, "all five face down");
+    QTest::newRow("Deal, first card face up")
+        << 1 << true << "" << FirstUp << -1
+        << QStringList{"2 of suit 0, face down, face down, face down, face down",
+                       "jack of suit 1, face down, face down, face down, face down"};
+    QTest::newRow("Bet") << 2 << false << "" << Dealt << -1 << QStringList{Hand1, Hand2};
+    QTest::newRow("a card marked by key")
+        << 3 << false << "" << Dealt << 7
+        << QStringList{Hand1, "jack of suit 1, queen of suit 2, king of suit 3 marked, ace of suit "
+                              "0, 9 of suit 2"};
+    QTest::newRow("Hit")
+        << 4 << false << ""
+        << QStringList{"3 of suit 2",    "5 of suit 3",  "7 of suit 0",    "ace of suit 1",
+                       "king of suit 0", "10 of suit 2", "jack of suit 3", "king of suit 3",
+                       "4 of suit 3",    "5 of suit 1"}
+        << -1
+        << QStringList{
+               "3 of suit 2, 5 of suit 3, 7 of suit 0, ace of suit 1, king of suit 0. Nothing",
+               "10 of suit 2, jack of suit 3, king of suit 3, 4 of suit 3, 5 of suit 1. Nothing"};
+    QTest::newRow("a picture failed at Bet")
+        << 2 << false << "138.png" << Broken << -1
+        << QStringList{Hand1, "jack of suit 1, empty, king of suit 3, ace of suit 0, 9 of suit 2"};
 }
 
 void TestTable::accessibleTable() {
@@ -587,6 +604,7 @@ void TestTable::accessibleTable() {
     QFETCH(QString, broken);
     QFETCH(QStringList, shows);
     QFETCH(int, marked);
+    QFETCH(QStringList, described);
     TPictureFolder Pictures;
     TfPoker& W = *Window;
     W.show();
@@ -629,6 +647,11 @@ void TestTable::accessibleTable() {
             QCOMPARE(Slot->actionInterface()->actionNames(),
                      QStringList{QAccessibleActionInterface::toggleAction()});
         }
+    }
+    // Each bet box describes its hand; those of the hands out of play hold nothing.
+    for (size_t h = 0; h < 5; ++h) {
+        QCOMPARE(QAccessible::queryAccessibleInterface(W.edBets[h])->text(QAccessible::Description),
+                 h < 2 ? described[int(h)] : QString("all five empty"));
     }
     // The boxes: named by what they hold, their values their texts.
     QList<std::pair<QLineEdit*, QString>> Boxes = {

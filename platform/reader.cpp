@@ -1,0 +1,31 @@
+#include "reader.h"
+
+#include <QAccessible>
+
+namespace {
+
+// Only a listening reader needs the events, and sending one makes the interfaces.
+void Send(QAccessibleEvent& Event) {
+    if (QAccessible::isActive()) {
+        QAccessible::updateAccessibility(&Event);
+    }
+}
+
+} // namespace
+
+void PointReaderAt(QWidget* Target) {
+    QAccessibleEvent Focus(Target, QAccessible::Focus);
+    Send(Focus);
+}
+
+void TellInBox(QLineEdit* Box, const QString& News) {
+    if (Box->parentWidget() != nullptr) {
+        PointReaderAt(Box->parentWidget());
+    }
+    const int End = int(Box->text().size());
+    QAccessibleTextInsertEvent Arrived(Box, End, News);
+    Send(Arrived);
+    // Taken out again, so that a client following the box's text by its events keeps it.
+    QAccessibleTextRemoveEvent Gone(Box, End, News);
+    Send(Gone);
+}
