@@ -2,6 +2,7 @@
 #include "help.h"
 #include "onscreen.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
@@ -31,7 +32,7 @@ private slots:
     void layout();
     void windowSettings();
     void memoScrollsAndWraps();
-    void memoCannotBeChangedOrTabbedInto();
+    void memoReadByCaretNotChanged();
     void closingHidesAndShowsTheSameText();
     void aboutText();
     void helpDoesNotKeepTheProgramAlive();
@@ -208,20 +209,35 @@ void TestHelp::memoScrollsAndWraps() {
     QCOMPARE(Memo1->document()->findBlockByNumber(6).layout()->lineCount(), 1);
 }
 
-void TestHelp::memoCannotBeChangedOrTabbedInto() {
+// A screen reader reads the text line by line as the caret moves through it: Tab reaches
+// it, it is named, and the arrow keys move a caret in it.
+void TestHelp::memoReadByCaretNotChanged() {
     const QString Before = Memo()->toPlainText();
     Help->show();
     Help->activateWindow();
     QVERIFY(WaitActive(Help.get()));
 
     Close()->setFocus();
-    QCOMPARE(QApplication::focusWidget(), Close());
-    for (int i = 0; i < 3; ++i) {
+    for (QWidget* Next : {static_cast<QWidget*>(Memo()), static_cast<QWidget*>(Close())}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Close());
+        QCOMPARE(QApplication::focusWidget(), Next);
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), Close());
+    QCOMPARE(QApplication::focusWidget(), Memo());
+    QAccessibleInterface* Text = QAccessible::queryAccessibleInterface(Memo());
+    QCOMPARE(Text->text(QAccessible::Name), QString("Help text"));
+    QVERIFY(Text->state().readOnly);
+    QVERIFY(Text->textInterface() != nullptr);
+
+    QCOMPARE(Memo()->textCursor().position(), 0);
+    QTest::keyClick(Memo(), Qt::Key_Down);
+    const int SecondLine = Memo()->textCursor().position();
+    QVERIFY(SecondLine > 0);
+    QCOMPARE(Text->textInterface()->cursorPosition(), SecondLine);
+    QTest::keyClick(Memo(), Qt::Key_Up);
+    QCOMPARE(Memo()->textCursor().position(), 0);
+    QTest::keyClick(Memo(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(Memo()->textCursor().position(), Before.size());
 
     // A click may focus it for selecting and copying, but typing changes nothing.
     QTest::mouseClick(Memo()->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
