@@ -2,6 +2,7 @@
 
 #include "colors.h"
 #include "failure.h"
+#include "focusring.h"
 #include "menuitem.h"
 #include "onscreen.h"
 #include "ticks.h"
@@ -138,6 +139,10 @@ void TfPoker::BuildLayout() {
     edBetTotal->setAccessibleName("Total bet");
     edPayoutTotal->setAccessibleName("Total payout");
     edBalance->setAccessibleName("Balance");
+
+    // The keyboard focus shows plainly wherever it is, the menu bar included.
+    new TFocusRing(centralWidget(), {edBet0, edBet1, edBet2, edBet3, edBet4, btAction});
+    ShowMenuBarFocus(mMenu);
 
     // The client area below the menu bar is exactly 866 x 680.
     centralWidget()->setAutoFillBackground(true);

@@ -1,15 +1,22 @@
 #include "colors.h"
 #include "failure.h"
+#include "focusring.h"
 #include "notation.h"
 #include "onscreen.h"
 #include "tablefixture.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 class TestTable : public QObject {
     Q_OBJECT
@@ -38,6 +45,7 @@ private slots:
     void missingPicturesAreReported();
     void accessibleTable_data();
     void accessibleTable();
+    void focusShows();
     void placeInside_data();
     void placeInside();
     void abortEndsTheProgramBeforeTheEventLoop();
@@ -668,6 +676,81 @@ void TestTable::accessibleTable() {
         QCOMPARE(Text->text(QAccessible::Value), Box->text());
     }
     QCOMPARE(W.edBet1->text(), steps >= 1 ? QString("1") : QString());
+}
+
+namespace {
+
+// The contrast ratio of two colours by their relative luminance.
+double Contrast(QColor A, QColor B) {
+    const auto Luminance = [](QColor C) {
+        const auto Linear = [](double V) {
+            return V <= 0.04045 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * Linear(C.redF()) + 0.7152 * Linear(C.greenF()) + 0.0722 * Linear(C.blueF());
+    };
+    const double L1 = Luminance(A), L2 = Luminance(B);
+    return (std::max(L1, L2) + 0.05) / (std::min(L1, L2) + 0.05);
+}
+
+} // namespace
+
+// The keyboard focus always shows: a frame at least 2 pixels wide around the focused bet box
+// or button that stands out 3:1 from the colours on both sides of it, and a highlighted menu
+// title while the menu bar holds the keyboard; Escape or a click on the table gives the focus
+// back.
+void TestTable::focusShows() {
+    TfPoker& W = *Window;
+    W.show();
+    QVERIFY(WaitActive(&W));
+    auto* Ring = W.centralWidget()->findChild<TFocusRing*>();
+    QVERIFY(Ring != nullptr);
+    QVERIFY(TFocusRing::Width >= 2);
+    W.edBet0->setFocus();
+    for (QWidget* Target : std::initializer_list<QWidget*>{W.edBet0, W.edBet1, W.edBet2, W.edBet3,
+                                                           W.edBet4, W.btAction}) {
+        QCOMPARE(QApplication::focusWidget(), Target);
+        QVERIFY(Ring->isVisible());
+        const QRect Box = Target->geometry();
+        QCOMPARE(Ring->geometry(), Box.adjusted(-TFocusRing::Width, -TFocusRing::Width,
+                                                TFocusRing::Width, TFocusRing::Width));
+        const QImage Shot = W.centralWidget()->grab().toImage();
+        // Along the left edge, halfway down: the table, the frame, the target's own edge.
+        const int y = Box.center().y();
+        const QColor Outside = Shot.pixelColor(Box.left() - TFocusRing::Width - 1, y);
+        const QColor Inside = Shot.pixelColor(Box.left(), y);
+        for (int x = Box.left() - TFocusRing::Width; x < Box.left(); ++x) {
+            const QColor Frame = Shot.pixelColor(x, y);
+            QVERIFY2(Contrast(Frame, Outside) >= 3 && Contrast(Frame, Inside) >= 3,
+                     qPrintable(Target->objectName()));
+        }
+        QTest::keyClick(Target, Qt::Key_Tab);
+    }
+
+    // The menu bar takes the keyboard; its first title is drawn as an open menu's title.
+    W.edBet2->setFocus();
+    const QRect Title = W.mMenu->actionGeometry(W.mMenu->actions().first());
+    const QImage Plain = W.mMenu->grab(Title).toImage();
+    QTest::keyClick(W.edBet2, Qt::Key_Alt);
+    QTRY_VERIFY(W.mMenu->hasFocus());
+    QVERIFY(Ring->isHidden());
+    const QImage Held = W.mMenu->grab(Title).toImage();
+    QVERIFY(Held != Plain);
+    QVERIFY(Held.pixelColor(2, Title.height() / 2) ==
+            W.mMenu->palette().color(QPalette::Highlight));
+    QTest::keyClick(W.mMenu, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), W.edBet2);
+    QVERIFY(Ring->isVisible());
+
+    QTest::keyClick(W.edBet2, Qt::Key_Alt);
+    QTRY_VERIFY(W.mMenu->hasFocus());
+    QTest::mouseClick(W.centralWidget(), Qt::LeftButton, {}, QPoint(300, 40));
+    QCOMPARE(QApplication::focusWidget(), W.edBet2);
+    // A title under the mouse alone looks as it did.
+    QMouseEvent Hover(QEvent::MouseMove, Title.center(), W.mMenu->mapToGlobal(Title.center()),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(W.mMenu, &Hover);
+    QCOMPARE(W.mMenu->activeAction(), W.mMenu->actions().first());
+    QCOMPARE(W.mMenu->grab(Title).toImage(), Plain);
 }
 
 void TestTable::placeInside_data() {
