@@ -149,6 +149,7 @@ void TfPoker::BuildLayout() {
     resize(866, 680 + mMenu->sizeHint().height());
     layout()->activate();
     PlaceWindow(this, {199, 56});
+    RefuseMaximise(this);
 }
 
 void TfPoker::ConnectHandlers() {

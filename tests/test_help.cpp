@@ -167,6 +167,16 @@ void TestHelp::windowSettings() {
     QVERIFY(Flags.testFlag(Qt::WindowTitleHint));
     QVERIFY(!Flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!Flags.testFlag(Qt::WindowMaximizeButtonHint));
+    // Where the hints cannot keep the maximise button away, a maximise is undone.
+    if (!CanPlaceWindows()) {
+        Help->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Help.get()));
+        const QSize Size = Help->size();
+        Help->showMaximized();
+        QTRY_VERIFY(!Help->isMaximized());
+        QTRY_COMPARE(Help->size(), Size);
+        Help->hide();
+    }
 
     Help->show();
     QVERIFY(QTest::qWaitForWindowExposed(Help.get()));

@@ -72,6 +72,13 @@ void TestTable::windowSettings() {
     QVERIFY(Flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(Flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(Flags & Qt::WindowMaximizeButtonHint));
+    // Where the hints cannot keep the maximise button away, a maximise is undone.
+    if (!CanPlaceWindows()) {
+        const QSize Size = Window->size();
+        Window->showMaximized();
+        QTRY_VERIFY(!Window->isMaximized());
+        QTRY_COMPARE(Window->size(), Size);
+    }
 }
 
 void TestTable::controls_data() {
