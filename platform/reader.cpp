@@ -29,3 +29,13 @@ void TellInBox(QLineEdit* Box, const QString& News) {
     QAccessibleTextRemoveEvent Gone(Box, End, News);
     Send(Gone);
 }
+
+void ReadFocusAgain(QWidget* Widget) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    if (QAccessibleInterface* Old = QAccessible::queryAccessibleInterface(Widget)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Old));
+    }
+    PointReaderAt(Widget);
+}

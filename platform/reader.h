@@ -14,3 +14,7 @@ void PointReaderAt(QWidget* Target);
 // text stays as it is. Its attention passes through the box's parent first, so it lets go of
 // what it held: a card it was pointed at, or its review of the window as it was.
 void TellInBox(QLineEdit* Box, const QString& News);
+// The reader reads Widget, which holds the keyboard focus, afresh: its new name, as after a
+// press of a button whose caption it changed. A reader re-reads nothing it holds already,
+// so Widget comes to it as an object of its own.
+void ReadFocusAgain(QWidget* Widget);

@@ -143,7 +143,7 @@ private:
     // describes its hand, and a step of the round is told in the focused bet box.
     QString HandSummary(int32_t h) const;
     void DescribeHands();
-    void TellStep(const QString& CaptionBefore);
+    void TellStep(const QString& CaptionBefore, QWidget* FocusBefore);
 };
 
 // The program's main window; a window registers itself here when none is set.

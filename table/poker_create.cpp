@@ -7,6 +7,7 @@
 #include "onscreen.h"
 #include "ticks.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QRegularExpressionValidator>
 
@@ -182,9 +183,10 @@ void TfPoker::ConnectHandlers() {
     }
     connect(btAction, &QPushButton::clicked, this, [this] {
         const QString Caption = btAction->text();
+        QWidget* Focus = QApplication::focusWidget();
         RunGuarded(this, [this] { btActionClick(); });
         DescribeHands();
-        TellStep(Caption);
+        TellStep(Caption, Focus);
     });
     for (QWidget* Target : {edBet0, edBet1, edBet2, edBet3, edBet4}) {
         Target->installEventFilter(this);

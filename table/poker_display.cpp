@@ -184,10 +184,17 @@ void TfPoker::DescribeHands() {
 }
 
 // What a player sees change at a step of the round, for the hand whose bet box has the
-// focus: its cards, after Hit its result and the balance, and the button's new caption.
-void TfPoker::TellStep(const QString& CaptionBefore) {
-    const auto Box = std::find(edBets.begin(), edBets.end(), QApplication::focusWidget());
-    if (btAction->text() == CaptionBefore || Box == edBets.end()) {
+// focus: its cards, after Hit its result and the balance, and the button's new caption. The
+// focus that the step moved, or that stayed on the button, is read afresh: the box with its
+// hand, the button with its caption.
+void TfPoker::TellStep(const QString& CaptionBefore, QWidget* FocusBefore) {
+    QWidget* Focus = QApplication::focusWidget();
+    const auto Box = std::find(edBets.begin(), edBets.end(), Focus);
+    if (btAction->text() == CaptionBefore || (Box == edBets.end() && Focus != btAction)) {
+        return;
+    }
+    if (Focus != FocusBefore || Focus == btAction) {
+        ReadFocusAgain(Focus);
         return;
     }
     QString News = HandSummary(int32_t(Box - edBets.begin()));

@@ -19,6 +19,7 @@ BOXES = (
     + ["Total bet", "Total payout", "Balance"]
 )
 heard = []
+focused_paths = []  # (index in heard, name, object path) of each focus gained
 
 
 def fail(message):
@@ -27,7 +28,13 @@ def fail(message):
 
 
 def on_event(event):
-    heard.append((event.type, event.source.name, event.detail1, str(event.any_data)))
+    try:
+        source = event.source.name
+    except Exception:  # an object the game has replaced
+        source = None
+    heard.append((event.type, source, event.detail1, str(event.any_data)))
+    if event.type == "object:state-changed:focused" and event.detail1 == 1:
+        focused_paths.append((len(heard) - 1, source, event.source.path))
 
 
 def pump():
@@ -227,3 +234,31 @@ wait_for("the bet boxes do not describe their hands after Hit",
 want = f"{boxes['Bet, hand 1'].description}. Balance {text(boxes['Balance'])}. Deal"
 wait_for(f"the focused bet box was not told {want!r}", lambda: told(start, "Bet, hand 1") == want)
 print(f"the focused bet box told {want!r}")
+
+# A step that moves the focus, or leaves it on the button, brings the focus to the reader
+# afresh: Deal pressed on the button reads hand 1's bet box, Bet pressed there the button.
+def focus_heard(start, name):
+    return (name, 1) in {(s, d) for s, d, _ in heard_since(start, "object:state-changed:focused")}
+
+
+start = len(heard)
+subprocess.run(["xdotool", "key", "Tab", "Tab", "Tab", "Tab", "Tab"], check=True)
+wait_for("Tab does not reach the button", lambda: focus_heard(start, "Deal"))
+start = len(heard)
+old_path = boxes["Bet, hand 1"].path
+subprocess.run(["xdotool", "key", "space"], check=True)
+wait_for("hand 1's bet box is not read afresh after Deal on the button",
+         lambda: any(i >= start and name == "Bet, hand 1" and path != old_path
+                     for i, name, path in focused_paths))
+print("space on the button deals; hand 1's bet box, which takes the focus, is read afresh")
+# Read afresh, the box is an object of its own.
+boxes = {n.name: n for n in descendants(frame) if n.getRoleName() == "text"}
+for h in range(1, 6):
+    boxes[f"Bet, hand {h}"].queryEditableText().setTextContents("1")
+start = len(heard)
+subprocess.run(["xdotool", "key", "Tab", "Tab", "Tab", "Tab", "Tab"], check=True)
+wait_for("Tab does not reach the button", lambda: focus_heard(start, "Bet"))
+start = len(heard)
+subprocess.run(["xdotool", "key", "space"], check=True)
+wait_for("the button is not read afresh as 'Hit' after Bet on it", lambda: focus_heard(start, "Hit"))
+print("space on the button bets; the button, which keeps the focus, is read afresh as 'Hit'")
