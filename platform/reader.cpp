@@ -19,6 +19,10 @@ void PointReaderAt(QWidget* Target) {
 }
 
 void TellInBox(QLineEdit* Box, const QString& News) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent Announcement(Box, News);
+    Send(Announcement);
+#else
     if (Box->parentWidget() != nullptr) {
         PointReaderAt(Box->parentWidget());
     }
@@ -28,6 +32,7 @@ void TellInBox(QLineEdit* Box, const QString& News) {
     // Taken out again, so that a client following the box's text by its events keeps it.
     QAccessibleTextRemoveEvent Gone(Box, End, News);
     Send(Gone);
+#endif
 }
 
 void ReadFocusAgain(QWidget* Widget) {
@@ -38,4 +43,10 @@ void ReadFocusAgain(QWidget* Widget) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Old));
     }
     PointReaderAt(Widget);
+}
+
+void TellNewName([[maybe_unused]] QWidget* Widget) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    ReadFocusAgain(Widget);
+#endif
 }

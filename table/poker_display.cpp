@@ -193,8 +193,12 @@ void TfPoker::TellStep(const QString& CaptionBefore, QWidget* FocusBefore) {
     if (btAction->text() == CaptionBefore || (Box == edBets.end() && Focus != btAction)) {
         return;
     }
-    if (Focus != FocusBefore || Focus == btAction) {
+    if (Focus != FocusBefore) {
         ReadFocusAgain(Focus);
+        return;
+    }
+    if (Focus == btAction) {
+        TellNewName(btAction);
         return;
     }
     QString News = HandSummary(int32_t(Box - edBets.begin()));

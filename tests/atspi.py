@@ -100,9 +100,13 @@ def described(hand):
     return f"all five {cards[0]}" if cards.count(cards[0]) == 5 else ", ".join(cards)
 
 
-# What the focused bet box was told since start: the reader's attention first passes to the
-# box's parent, then the news arrives as text in the box.
+# What the focused bet box was told since start. From Qt 6.8 an announcement; before, the
+# reader's attention first passes to the box's parent, then the news arrives as text in the box.
 def told(start, box):
+    if announcing:
+        said = [data for kind, source, _, data in heard[start:]
+                if kind == "object:announcement" and source == box]
+        return said[-1] if said else None
     focused = [(kind, source, detail) for kind, source, detail, _ in heard[start:]
                if kind == "object:state-changed:focused" and detail == 1]
     inserted = [data for kind, source, _, data in heard[start:]
@@ -116,11 +120,15 @@ pyatspi.Registry.registerEventListener(
     "object:state-changed:checked",
     "object:state-changed:focused",
     "object:text-changed:insert",
+    "object:announcement",
 )
 pump()
 open(sys.argv[1], "w").close()
 
 app = wait_for("no application named vantrel on the accessibility bus", game)
+# Qt tells its version as the toolkit's; from 6.8 it makes announcements and sends new names
+# with their text.
+announcing = tuple(int(p) for p in app.get_toolkit_version().split(".")[:2]) >= (6, 8)
 frame = wait_for("no frame named Vantrel", lambda: next(
     (n for n in app if n is not None and n.getRoleName() == "frame" and n.name == "Vantrel"), None))
 nodes = list(descendants(frame))
@@ -260,5 +268,12 @@ subprocess.run(["xdotool", "key", "Tab", "Tab", "Tab", "Tab", "Tab"], check=True
 wait_for("Tab does not reach the button", lambda: focus_heard(start, "Bet"))
 start = len(heard)
 subprocess.run(["xdotool", "key", "space"], check=True)
-wait_for("the button is not read afresh as 'Hit' after Bet on it", lambda: focus_heard(start, "Hit"))
-print("space on the button bets; the button, which keeps the focus, is read afresh as 'Hit'")
+if announcing:
+    wait_for("the button's new name is not heard after Bet on it",
+             lambda: any(k == "object:property-change:accessible-name" and d == "Hit"
+                         for k, _, _, d in heard[start:]))
+    print("space on the button bets; the button, which keeps the focus, sends its new name")
+else:
+    wait_for("the button is not read afresh as 'Hit' after Bet on it",
+             lambda: focus_heard(start, "Hit"))
+    print("space on the button bets; the button, which keeps the focus, is read afresh as 'Hit'")
