@@ -148,7 +148,7 @@ bool TfPoker::eventFilter(QObject* Watched, QEvent* Event) {
             TCardImage* Card =
                 imCards[size_t(Box - edBets.begin())][size_t(Key->key() - Qt::Key_1)];
             Card->Click();
-            // A key typed in the box is not spoken as a change of the card.
+            // Readers speak no change of a card they do not hold: it is pointed out to them.
             PointReaderAt(Card);
         }
         return true;
