@@ -52,6 +52,7 @@ TfHelp::TfHelp(QWidget* Parent) : QWidget(Parent) {
     setupUi(this);
     // The form file gives a top-level window its size only.
     PlaceWindow(this, {391, 241});
+    RefuseMaximise(this);
     // Closing the main window ends the program even while this one is shown.
     setAttribute(Qt::WA_QuitOnClose, false);
 

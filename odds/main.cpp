@@ -26,10 +26,14 @@ namespace {
 
 // The suits' picture numbers come from the card model, so the help cannot drift from them.
 std::string UsageText() {
+    // The signs the shipped pictures draw, for a player who reads the cards off the screen.
+    static const char* const Signs[] = {"a black club", "a red diamond", "a red heart",
+                                        "a black spade"};
     std::string Suits;
     for (int32_t s = 0; s < 4; ++s) {
         Suits += "    " + std::to_string(s) + ": " + PictureFileName(CardNumber(TCard{s, 14})) +
-                 " (ace) to " + PictureFileName(CardNumber(TCard{s, 13})) + " (king)\n";
+                 " (ace) to " + PictureFileName(CardNumber(TCard{s, 13})) + " (king), " + Signs[s] +
+                 "\n";
     }
     return R"(Usage:
   vantrel-odds hand "J0 J1 42 93 K3" [--seen "CARDS"] [RESHUFFLE] [COMMON]
@@ -59,7 +63,7 @@ Exact expected returns of Vantrel's draw poker, per unit bet (a win includes the
 
 Cards: a rank 2-9, T, J, Q, K or A (lower case too), then a suit number 0-3: "A3", "t0".
 The suit numbers are those of the game's card pictures, numbered 100 + 13 * suit + value
-with the ace as 1; the pictures of each suit number are
+with the ace as 1; the pictures of each suit number, and the sign they draw, are
 )" + Suits +
            R"(
   --packs 1|2          one pack of 52 cards (default) or two packs, 104 cards

@@ -22,6 +22,8 @@ public:
     void SetFrame(QWidget* Shape);
 
     QString SpokenName() const;
+    // What the slot shows, the end of its name ("queen of suit 1", "face down").
+    const QString& Showing() const { return Shows; }
     bool Marked() const;
     // What a left click does; a key or a screen reader clicks through here too.
     void Click();

@@ -127,10 +127,39 @@ private:
     QObject* Watching = nullptr;
 };
 
+// Gives a maximised window its former size back as soon as the window system reports it.
+class TUnmaximiser : public QObject {
+public:
+    explicit TUnmaximiser(QWidget* Window) : QObject(Window) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::WindowStateChange) {
+            auto* Window = static_cast<QWidget*>(Watched);
+            // Once Qt has taken the new state in; asked at once, it would ask for no change.
+            QMetaObject::invokeMethod(
+                Window,
+                [Window] {
+                    if (Window->isMaximized()) {
+                        Window->setWindowState(Window->windowState() & ~Qt::WindowMaximized);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
 } // namespace
 
 bool CanPlaceWindows() {
     return !QGuiApplication::platformName().startsWith("wayland");
+}
+
+void RefuseMaximise(QWidget* Window) {
+    if (!CanPlaceWindows()) {
+        Window->installEventFilter(new TUnmaximiser(Window));
+    }
 }
 
 void PlaceWindow(QWidget* Window, QPoint Home) {

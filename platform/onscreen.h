@@ -9,6 +9,13 @@ class QWidget;
 // the compositor places every window and tells no program where.
 bool CanPlaceWindows();
 
+// Where the compositor places the windows (Wayland), a maximised Window is given its former
+// size back at once. A window there cannot ask for a sizeable border without a maximise
+// button, Qt's title bar draws one, and a bigger table would only show empty background; a
+// window of one fixed size is no way out, as the compositor ends a program whose fixed-size
+// window it has maximised. Elsewhere does nothing.
+void RefuseMaximise(QWidget* Window);
+
 // Puts a top-level window at Home where the platform lets a program place it, and keeps it
 // inside its screen's available area at every show, frame included; elsewhere the window is
 // not moved.

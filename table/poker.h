@@ -148,6 +148,11 @@ private:
     void HitStep();
     void SetNumHands(int32_t N);
     void SetDefaultBet(int32_t N);
+    // A screen reader's view of the table beyond the slots' and boxes' names: each bet box
+    // describes its hand, and a step of the round is told in the focused bet box.
+    QString HandSummary(int32_t h) const;
+    void DescribeHands();
+    void TellStep(const QString& CaptionBefore, QWidget* FocusBefore);
 };
 
 // The program's main window; a window registers itself here when none is set.

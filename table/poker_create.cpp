@@ -3,10 +3,12 @@
 #include "captions.h"
 #include "colors.h"
 #include "failure.h"
+#include "focusring.h"
 #include "menuitem.h"
 #include "onscreen.h"
 #include "ticks.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QRegularExpressionValidator>
 
@@ -82,11 +84,16 @@ void TfPoker::BuildLayout() {
     edPayoutTotal->setAccessibleName("Total payout");
     edBalance->setAccessibleName("Balance");
 
+    // The keyboard focus shows plainly wherever it is, the menu bar included.
+    new TFocusRing(centralWidget(), {edBet0, edBet1, edBet2, edBet3, edBet4, btAction});
+    ShowMenuBarFocus(mMenu);
+
     // The client area below the menu bar is exactly 866 x 680.
     centralWidget()->setAutoFillBackground(true);
     resize(866, 680 + mMenu->sizeHint().height());
     layout()->activate();
     PlaceWindow(this, {199, 56});
+    RefuseMaximise(this);
 }
 
 void TfPoker::ConnectHandlers() {
@@ -114,10 +121,16 @@ void TfPoker::ConnectHandlers() {
     for (const auto& [Item, Handler] : Items) {
         ConnectMenuItem(Item, this, [this, Handler = Handler] {
             RunGuarded(this, [this, Handler] { (this->*Handler)(); });
+            DescribeHands();
         });
     }
-    connect(btAction, &QPushButton::clicked, this,
-            [this] { RunGuarded(this, [this] { btActionClick(); }); });
+    connect(btAction, &QPushButton::clicked, this, [this] {
+        const QString Caption = btAction->text();
+        QWidget* Focus = QApplication::focusWidget();
+        RunGuarded(this, [this] { btActionClick(); });
+        DescribeHands();
+        TellStep(Caption, Focus);
+    });
     for (QWidget* Target : {edBet0, edBet1, edBet2, edBet3, edBet4}) {
         Target->installEventFilter(this);
     }
@@ -140,8 +153,10 @@ void TfPoker::ConnectHandlers() {
         for (int c = 0; c < 5; ++c) {
             auto* Image = findChild<TCardImage*>(QString("imCard%1%2").arg(h).arg(c));
             const TCardHandler Handler = CardHandlers[h][c];
-            connect(Image, &TCardImage::clicked, this,
-                    [this, Handler] { RunGuarded(this, [this, Handler] { (this->*Handler)(); }); });
+            connect(Image, &TCardImage::clicked, this, [this, Handler] {
+                RunGuarded(this, [this, Handler] { (this->*Handler)(); });
+                DescribeHands();
+            });
         }
     }
 }

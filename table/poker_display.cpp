@@ -2,8 +2,10 @@
 
 #include "cardfolder.h"
 #include "picture.h"
+#include "reader.h"
 #include "strtoint.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 
@@ -139,11 +141,67 @@ bool TfPoker::eventFilter(QObject* Watched, QEvent* Event) {
     if (Box != edBets.end() && Key->key() >= Qt::Key_1 && Key->key() <= Qt::Key_5 &&
         btAction->text() == CaptionHit) {
         if (!Key->isAutoRepeat()) {
-            imCards[size_t(Box - edBets.begin())][size_t(Key->key() - Qt::Key_1)]->Click();
+            TCardImage* Card =
+                imCards[size_t(Box - edBets.begin())][size_t(Key->key() - Qt::Key_1)];
+            Card->Click();
+            // Readers speak no change of a card they do not hold: it is pointed out to them.
+            PointReaderAt(Card);
         }
         return true;
     }
     return QMainWindow::eventFilter(Watched, Event);
+}
+
+QString TfPoker::HandSummary(int32_t h) const {
+    const auto& Slots = imCards[size_t(h)];
+    QStringList Cards;
+    for (const TCardImage* Slot : Slots) {
+        Cards << (Slot->Marked() ? Slot->Showing() + " marked" : Slot->Showing());
+    }
+    QString Summary = Cards.count(Cards[0]) == 5 ? "all five " + Cards[0] : Cards.join(", ");
+    if (!edHands[size_t(h)]->text().isEmpty()) {
+        Summary += ". " + edHands[size_t(h)]->text();
+    }
+    if (!edPayOuts[size_t(h)]->text().isEmpty()) {
+        Summary += ", " + edPayOuts[size_t(h)]->text();
+    }
+    return Summary;
+}
+
+// Set after each command rather than at each change, so that a reader that speaks a
+// description changing on the focus hears it once.
+void TfPoker::DescribeHands() {
+    for (int32_t h = 0; h < 5; ++h) {
+        const QString Summary = HandSummary(h);
+        if (edBets[size_t(h)]->accessibleDescription() != Summary) {
+            edBets[size_t(h)]->setAccessibleDescription(Summary);
+        }
+    }
+}
+
+// What a player sees change at a step of the round, for the hand whose bet box has the
+// focus: its cards, after Hit its result and the balance, and the button's new caption. The
+// focus that the step moved, or that stayed on the button, is read afresh: the box with its
+// hand, the button with its caption.
+void TfPoker::TellStep(const QString& CaptionBefore, QWidget* FocusBefore) {
+    QWidget* Focus = QApplication::focusWidget();
+    const auto Box = std::find(edBets.begin(), edBets.end(), Focus);
+    if (btAction->text() == CaptionBefore || (Box == edBets.end() && Focus != btAction)) {
+        return;
+    }
+    if (Focus != FocusBefore) {
+        ReadFocusAgain(Focus);
+        return;
+    }
+    if (Focus == btAction) {
+        TellNewName(btAction);
+        return;
+    }
+    QString News = HandSummary(int32_t(Box - edBets.begin()));
+    if (btAction->text() == "Deal") {
+        News += ". Balance " + edBalance->text();
+    }
+    TellInBox(*Box, News + ". " + btAction->text());
 }
 
 void TfPoker::imCard00Click() {

@@ -1,9 +1,12 @@
 """The game as a screen reader sees it, through AT-SPI: every card slot and box by its name,
-the button's action deals and bets, a card's action marks it, and every change is announced.
+the button's action deals and bets, a card's action marks it, and every change is announced;
+each bet box describes its hand, a key marks a card and points the reader at it, and each
+step of the round is told in the focused bet box as Orca speaks it.
 Prints the tree of the table once a card is marked. Run by atspi.sh.
 Usage: atspi.py READY_FILE   (written once the client listens, before the game starts)"""
 
 import re
+import subprocess
 import sys
 import time
 
@@ -16,6 +19,7 @@ BOXES = (
     + ["Total bet", "Total payout", "Balance"]
 )
 heard = []
+focused_paths = []  # (index in heard, name, object path) of each focus gained
 
 
 def fail(message):
@@ -24,7 +28,13 @@ def fail(message):
 
 
 def on_event(event):
-    heard.append((event.type, event.source.name, event.detail1, str(event.any_data)))
+    try:
+        source = event.source.name
+    except Exception:  # an object the game has replaced
+        source = None
+    heard.append((event.type, source, event.detail1, str(event.any_data)))
+    if event.type == "object:state-changed:focused" and event.detail1 == 1:
+        focused_paths.append((len(heard) - 1, source, event.source.path))
 
 
 def pump():
@@ -84,16 +94,41 @@ def names_heard(start):
     return {source for source, _, _ in heard_since(start, "object:property-change:accessible-name")}
 
 
+# What a bet box describes: its hand's cards as their slots name them, the marked ones so called.
+def described(hand):
+    cards = [s.name.split(": ", 1)[1] + (" marked" if checked(s) else "") for s in hand]
+    return f"all five {cards[0]}" if cards.count(cards[0]) == 5 else ", ".join(cards)
+
+
+# What the focused bet box was told since start. From Qt 6.8 an announcement; before, the
+# reader's attention first passes to the box's parent, then the news arrives as text in the box.
+def told(start, box):
+    if announcing:
+        said = [data for kind, source, _, data in heard[start:]
+                if kind == "object:announcement" and source == box]
+        return said[-1] if said else None
+    focused = [(kind, source, detail) for kind, source, detail, _ in heard[start:]
+               if kind == "object:state-changed:focused" and detail == 1]
+    inserted = [data for kind, source, _, data in heard[start:]
+                if kind == "object:text-changed:insert" and source == box]
+    return inserted[-1] if inserted and focused and focused[-1][1] == "" else None
+
+
 pyatspi.Registry.registerEventListener(
     on_event,
     "object:property-change:accessible-name",
     "object:state-changed:checked",
+    "object:state-changed:focused",
     "object:text-changed:insert",
+    "object:announcement",
 )
 pump()
 open(sys.argv[1], "w").close()
 
 app = wait_for("no application named vantrel on the accessibility bus", game)
+# Qt tells its version as the toolkit's; from 6.8 it makes announcements and sends new names
+# with their text.
+announcing = tuple(int(p) for p in app.get_toolkit_version().split(".")[:2]) >= (6, 8)
 frame = wait_for("no frame named Vantrel", lambda: next(
     (n for n in app if n is not None and n.getRoleName() == "frame" and n.name == "Vantrel"), None))
 nodes = list(descendants(frame))
@@ -115,6 +150,9 @@ if text(boxes["Balance"]) != "100":
     fail(f"Balance reads {text(boxes['Balance'])!r}")
 print("before the deal: 25 slots 'Hand h, card c: empty', 17 named boxes, button 'Deal'")
 
+# The window takes the keyboard, so that Deal's focus lands in hand 1's bet box.
+subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Vantrel$",
+                "windowfocus", "--sync"], check=True, stdout=subprocess.DEVNULL)
 start = len(heard)
 act(button, "Press")
 wait_for("the slots do not all read face down after Deal",
@@ -138,6 +176,12 @@ wait_for("the new balance and total bet not heard",
          lambda: {("Balance", "95"), ("Total bet", "5")}
          <= {(s, d) for s, _, d in heard_since(start, "object:text-changed:insert")})
 print("Bet through the button's action: every slot named by its card, the totals heard")
+hands = [slots[5 * h:5 * h + 5] for h in range(5)]
+wait_for("the bet boxes do not describe their hands after Bet",
+         lambda: all(boxes[f"Bet, hand {h + 1}"].description == described(hands[h]) for h in range(5)))
+want = described(hands[0]) + ". Hit"
+wait_for(f"the focused bet box was not told {want!r}", lambda: told(start, "Bet, hand 1") == want)
+print(f"the focused bet box told {want!r}; each bet box describes its hand")
 
 card = slots[7]  # hand 2, card 3
 name = card.name
@@ -165,6 +209,22 @@ for node in [frame] + nodes:
         line += " checked" if checked(node) else ""
     print(line)
 
+# Keys reach the focused bet box, hand 1's: 3 marks its third card, and the reader is
+# pointed at the card, which keeps no focus.
+key_card = hands[0][2]
+start = len(heard)
+subprocess.run(["xdotool", "key", "3"], check=True)
+wait_for("key 3 in hand 1's bet box does not mark its third card", lambda: checked(key_card))
+wait_for("the reader is not pointed at the card the key marked",
+         lambda: (key_card.name, 1) in {(s, d) for s, d, _ in
+                                         heard_since(start, "object:state-changed:focused")})
+if key_card.getState().contains(pyatspi.STATE_FOCUSED):
+    fail("the card marked by key took the focus")
+wait_for("hand 1's bet box does not describe the mark",
+         lambda: boxes["Bet, hand 1"].description == described(hands[0])
+         and f"{key_card.name.split(': ', 1)[1]} marked" in described(hands[0]))
+print(f"key 3 in hand 1's bet box marks {key_card.name!r}; the reader is pointed at it")
+
 start = len(heard)
 act(button, "Press")
 wait_for("Hit through the button's action does not come back to Deal", lambda: button.name == "Deal")
@@ -174,3 +234,47 @@ wait_for("the mark is not cleared and heard at Hit",
 if not all(text(boxes[f"Result, hand {h}"]) for h in range(1, 6)):
     fail("a result box is empty after Hit")
 print("Hit through the button's action: the mark cleared and heard, every hand valued")
+wait_for("the bet boxes do not describe their hands after Hit",
+         lambda: all(boxes[f"Bet, hand {h + 1}"].description
+                     == f"{described(hands[h])}. {text(boxes[f'Result, hand {h + 1}'])}"
+                     + (f", {text(boxes[f'Payout, hand {h + 1}'])}"
+                        if text(boxes[f"Payout, hand {h + 1}"]) else "")
+                     for h in range(5)))
+want = f"{boxes['Bet, hand 1'].description}. Balance {text(boxes['Balance'])}. Deal"
+wait_for(f"the focused bet box was not told {want!r}", lambda: told(start, "Bet, hand 1") == want)
+print(f"the focused bet box told {want!r}")
+
+# A step that moves the focus, or leaves it on the button, brings the focus to the reader
+# afresh: Deal pressed on the button reads hand 1's bet box, Bet pressed there the button.
+def focus_heard(start, name):
+    return (name, 1) in {(s, d) for s, d, _ in heard_since(start, "object:state-changed:focused")}
+
+
+start = len(heard)
+subprocess.run(["xdotool", "key", "Tab", "Tab", "Tab", "Tab", "Tab"], check=True)
+wait_for("Tab does not reach the button", lambda: focus_heard(start, "Deal"))
+start = len(heard)
+old_path = boxes["Bet, hand 1"].path
+subprocess.run(["xdotool", "key", "space"], check=True)
+wait_for("hand 1's bet box is not read afresh after Deal on the button",
+         lambda: any(i >= start and name == "Bet, hand 1" and path != old_path
+                     for i, name, path in focused_paths))
+print("space on the button deals; hand 1's bet box, which takes the focus, is read afresh")
+# Read afresh, the box is an object of its own.
+boxes = {n.name: n for n in descendants(frame) if n.getRoleName() == "text"}
+for h in range(1, 6):
+    boxes[f"Bet, hand {h}"].queryEditableText().setTextContents("1")
+start = len(heard)
+subprocess.run(["xdotool", "key", "Tab", "Tab", "Tab", "Tab", "Tab"], check=True)
+wait_for("Tab does not reach the button", lambda: focus_heard(start, "Bet"))
+start = len(heard)
+subprocess.run(["xdotool", "key", "space"], check=True)
+if announcing:
+    wait_for("the button's new name is not heard after Bet on it",
+             lambda: any(k == "object:property-change:accessible-name" and d == "Hit"
+                         for k, _, _, d in heard[start:]))
+    print("space on the button bets; the button, which keeps the focus, sends its new name")
+else:
+    wait_for("the button is not read afresh as 'Hit' after Bet on it",
+             lambda: focus_heard(start, "Hit"))
+    print("space on the button bets; the button, which keeps the focus, is read afresh as 'Hit'")

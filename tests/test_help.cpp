@@ -2,6 +2,7 @@
 #include "help.h"
 #include "onscreen.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
@@ -32,7 +33,7 @@ private slots:
     void layout();
     void windowSettings();
     void memoScrollsAndWraps();
-    void memoCannotBeChangedOrTabbedInto();
+    void memoReadByCaretNotChanged();
     void closingHidesAndShowsTheSameText();
     void aboutText();
     void helpDoesNotKeepTheProgramAlive();
@@ -167,6 +168,16 @@ void TestHelp::windowSettings() {
     QVERIFY(Flags.testFlag(Qt::WindowTitleHint));
     QVERIFY(!Flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!Flags.testFlag(Qt::WindowMaximizeButtonHint));
+    // Where the hints cannot keep the maximise button away, a maximise is undone.
+    if (!CanPlaceWindows()) {
+        Help->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Help.get()));
+        const QSize Size = Help->size();
+        Help->showMaximized();
+        QTRY_VERIFY(!Help->isMaximized());
+        QTRY_COMPARE(Help->size(), Size);
+        Help->hide();
+    }
 
     Help->show();
     QVERIFY(QTest::qWaitForWindowExposed(Help.get()));
@@ -209,20 +220,35 @@ void TestHelp::memoScrollsAndWraps() {
     QCOMPARE(Memo1->document()->findBlockByNumber(6).layout()->lineCount(), 1);
 }
 
-void TestHelp::memoCannotBeChangedOrTabbedInto() {
+// A screen reader reads the text line by line as the caret moves through it: Tab reaches
+// it, it is named, and the arrow keys move a caret in it.
+void TestHelp::memoReadByCaretNotChanged() {
     const QString Before = Memo()->toPlainText();
     Help->show();
     Help->activateWindow();
     QVERIFY(WaitActive(Help.get()));
 
     Close()->setFocus();
-    QCOMPARE(QApplication::focusWidget(), Close());
-    for (int i = 0; i < 3; ++i) {
+    for (QWidget* Next : {static_cast<QWidget*>(Memo()), static_cast<QWidget*>(Close())}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Close());
+        QCOMPARE(QApplication::focusWidget(), Next);
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), Close());
+    QCOMPARE(QApplication::focusWidget(), Memo());
+    QAccessibleInterface* Text = QAccessible::queryAccessibleInterface(Memo());
+    QCOMPARE(Text->text(QAccessible::Name), QString("Help text"));
+    QVERIFY(Text->state().readOnly);
+    QVERIFY(Text->textInterface() != nullptr);
+
+    QCOMPARE(Memo()->textCursor().position(), 0);
+    QTest::keyClick(Memo(), Qt::Key_Down);
+    const int SecondLine = Memo()->textCursor().position();
+    QVERIFY(SecondLine > 0);
+    QCOMPARE(Text->textInterface()->cursorPosition(), SecondLine);
+    QTest::keyClick(Memo(), Qt::Key_Up);
+    QCOMPARE(Memo()->textCursor().position(), 0);
+    QTest::keyClick(Memo(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(Memo()->textCursor().position(), Before.size());
 
     // A click may focus it for selecting and copying, but typing changes nothing.
     QTest::mouseClick(Memo()->viewport(), Qt::LeftButton, {}, QPoint(40, 40));

@@ -848,7 +848,7 @@ void TestOdds::commandLine_data() {
     QTest::newRow("help") << QStringList{"--help"} << 0 << "vantrel-odds census";
     // The suit numbers are those of the picture files: suit 2 runs from 127 (its ace).
     QTest::newRow("help names the pictures")
-        << QStringList{"hand", "-h"} << 0 << "2: 127.png (ace) to 139.png (king)";
+        << QStringList{"hand", "-h"} << 0 << "2: 127.png (ace) to 139.png (king), a red heart\n";
     QTest::newRow("best hold first") << QStringList{"hand", "T0 J0 Q0 K0 23"} << 0
                                      << "Hold               Expected return  Exact\nT0 J0 Q0 K0    "
                                         "          19.680851  925/47\n";

@@ -1,18 +1,25 @@
 #include "colors.h"
 #include "failure.h"
+#include "focusring.h"
 #include "notation.h"
 #include "onscreen.h"
 #include "tablefixture.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QThread>
 
 #include <random>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 class TestTable : public QObject {
     Q_OBJECT
@@ -42,6 +49,7 @@ private slots:
     void missingPicturesAreReported();
     void accessibleTable_data();
     void accessibleTable();
+    void focusShows();
     void abortEndsTheProgramBeforeTheEventLoop();
 
 private:
@@ -66,6 +74,13 @@ void TestTable::windowSettings() {
     QVERIFY(Flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(Flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(Flags & Qt::WindowMaximizeButtonHint));
+    // Where the hints cannot keep the maximise button away, a maximise is undone.
+    if (!CanPlaceWindows()) {
+        const QSize Size = Window->size();
+        Window->showMaximized();
+        QTRY_VERIFY(!Window->isMaximized());
+        QTRY_COMPARE(Window->size(), Size);
+    }
 }
 
 void TestTable::controls_data() {
@@ -635,9 +650,10 @@ void TestTable::missingPicturesAreReported() {
 void TestTable::accessibleTable_data() {
     QTest::addColumn<int>("steps"); // of Deal, Bet, key 3 in hand 2's bet box, Hit
     QTest::addColumn<bool>("faceUp");
-    QTest::addColumn<QString>("broken");    // a face picture that cannot be read, or none
-    QTest::addColumn<QStringList>("shows"); // what hands 1 and 2 show, card by card
-    QTest::addColumn<int>("marked");        // the one checked slot, h * 5 + c, or -1
+    QTest::addColumn<QString>("broken");        // a face picture that cannot be read, or none
+    QTest::addColumn<QStringList>("shows");     // what hands 1 and 2 show, card by card
+    QTest::addColumn<int>("marked");            // the one checked slot, h * 5 + c, or -1
+    QTest::addColumn<QStringList>("described"); // hands 1 and 2 as their bet boxes describe them
     const QStringList Dealt = {
         "2 of suit 0",    "4 of suit 1",     "6 of suit 2",    "8 of suit 3",   "10 of suit 0",
         "jack of suit 1", "queen of suit 2", "king of suit 3", "ace of suit 0", "9 of suit 2"};
@@ -646,18 +662,34 @@ void TestTable::accessibleTable_data() {
     FirstUp[5] = "jack of suit 1";
     QStringList Broken = Dealt;
     Broken[6] = "empty";
-    QTest::newRow("before the first deal") << 0 << false << "" << QStringList(10, "empty") << -1;
-    QTest::newRow("Deal") << 1 << false << "" << QStringList(10, "face down") << -1;
-    QTest::newRow("Deal, first card face up") << 1 << true << "" << FirstUp << -1;
-    QTest::newRow("Bet") << 2 << false << "" << Dealt << -1;
-    QTest::newRow("a card marked by key") << 3 << false << "" << Dealt << 7;
-    QTest::newRow("Hit") << 4 << false << ""
-                         << QStringList{"3 of suit 2",    "5 of suit 3",    "7 of suit 0",
-                                        "ace of suit 1",  "king of suit 0", "10 of suit 2",
-                                        "jack of suit 3", "king of suit 3", "4 of suit 3",
-                                        "5 of suit 1"}
-                         << -1;
-    QTest::newRow("a picture failed at Bet") << 2 << false << "138.png" << Broken << -1;
+    const QString Hand1 = "2 of suit 0, 4 of suit 1, 6 of suit 2, 8 of suit 3, 10 of suit 0";
+    const QString Hand2 =
+        "jack of suit 1, queen of suit 2, king of suit 3, ace of suit 0, 9 of suit 2";
+    QTest::newRow("before the first deal")
+        << 0 << false << "" << QStringList(10, "empty") << -1 << QStringList(2, "all five empty");
+    QTest::newRow("Deal") << 1 << false << "" << QStringList(10, "face down") << -1
+                          << QStringList(2, "all five face down");
+    QTest::newRow("Deal, first card face up")
+        << 1 << true << "" << FirstUp << -1
+        << QStringList{"2 of suit 0, face down, face down, face down, face down",
+                       "jack of suit 1, face down, face down, face down, face down"};
+    QTest::newRow("Bet") << 2 << false << "" << Dealt << -1 << QStringList{Hand1, Hand2};
+    QTest::newRow("a card marked by key")
+        << 3 << false << "" << Dealt << 7
+        << QStringList{Hand1, "jack of suit 1, queen of suit 2, king of suit 3 marked, ace of suit "
+                              "0, 9 of suit 2"};
+    QTest::newRow("Hit")
+        << 4 << false << ""
+        << QStringList{"3 of suit 2",    "5 of suit 3",  "7 of suit 0",    "ace of suit 1",
+                       "king of suit 0", "10 of suit 2", "jack of suit 3", "king of suit 3",
+                       "4 of suit 3",    "5 of suit 1"}
+        << -1
+        << QStringList{
+               "3 of suit 2, 5 of suit 3, 7 of suit 0, ace of suit 1, king of suit 0. Nothing",
+               "10 of suit 2, jack of suit 3, king of suit 3, 4 of suit 3, 5 of suit 1. Nothing"};
+    QTest::newRow("a picture failed at Bet")
+        << 2 << false << "138.png" << Broken << -1
+        << QStringList{Hand1, "jack of suit 1, empty, king of suit 3, ace of suit 0, 9 of suit 2"};
 }
 
 void TestTable::accessibleTable() {
@@ -666,6 +698,7 @@ void TestTable::accessibleTable() {
     QFETCH(QString, broken);
     QFETCH(QStringList, shows);
     QFETCH(int, marked);
+    QFETCH(QStringList, described);
     TPictureFolder Pictures;
     TfPoker& W = *Window;
     W.show();
@@ -709,6 +742,11 @@ void TestTable::accessibleTable() {
                      QStringList{QAccessibleActionInterface::toggleAction()});
         }
     }
+    // Each bet box describes its hand; those of the hands out of play hold nothing.
+    for (size_t h = 0; h < 5; ++h) {
+        QCOMPARE(QAccessible::queryAccessibleInterface(W.edBets[h])->text(QAccessible::Description),
+                 h < 2 ? described[int(h)] : QString("all five empty"));
+    }
     // The boxes: named by what they hold, their values their texts.
     QList<std::pair<QLineEdit*, QString>> Boxes = {
         {W.edBetTotal, "Total bet"}, {W.edPayoutTotal, "Total payout"}, {W.edBalance, "Balance"}};
@@ -724,6 +762,81 @@ void TestTable::accessibleTable() {
         QCOMPARE(Text->text(QAccessible::Value), Box->text());
     }
     QCOMPARE(W.edBet1->text(), steps >= 1 ? QString("1") : QString());
+}
+
+namespace {
+
+// The contrast ratio of two colours by their relative luminance.
+double Contrast(QColor A, QColor B) {
+    const auto Luminance = [](QColor C) {
+        const auto Linear = [](double V) {
+            return V <= 0.04045 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * Linear(C.redF()) + 0.7152 * Linear(C.greenF()) + 0.0722 * Linear(C.blueF());
+    };
+    const double L1 = Luminance(A), L2 = Luminance(B);
+    return (std::max(L1, L2) + 0.05) / (std::min(L1, L2) + 0.05);
+}
+
+} // namespace
+
+// The keyboard focus always shows: a frame at least 2 pixels wide around the focused bet box
+// or button that stands out 3:1 from the colours on both sides of it, and a highlighted menu
+// title while the menu bar holds the keyboard; Escape or a click on the table gives the focus
+// back.
+void TestTable::focusShows() {
+    TfPoker& W = *Window;
+    W.show();
+    QVERIFY(WaitActive(&W));
+    auto* Ring = W.centralWidget()->findChild<TFocusRing*>();
+    QVERIFY(Ring != nullptr);
+    QVERIFY(TFocusRing::Width >= 2);
+    W.edBet0->setFocus();
+    for (QWidget* Target : std::initializer_list<QWidget*>{W.edBet0, W.edBet1, W.edBet2, W.edBet3,
+                                                           W.edBet4, W.btAction}) {
+        QCOMPARE(QApplication::focusWidget(), Target);
+        QVERIFY(Ring->isVisible());
+        const QRect Box = Target->geometry();
+        QCOMPARE(Ring->geometry(), Box.adjusted(-TFocusRing::Width, -TFocusRing::Width,
+                                                TFocusRing::Width, TFocusRing::Width));
+        const QImage Shot = W.centralWidget()->grab().toImage();
+        // Along the left edge, halfway down: the table, the frame, the target's own edge.
+        const int y = Box.center().y();
+        const QColor Outside = Shot.pixelColor(Box.left() - TFocusRing::Width - 1, y);
+        const QColor Inside = Shot.pixelColor(Box.left(), y);
+        for (int x = Box.left() - TFocusRing::Width; x < Box.left(); ++x) {
+            const QColor Frame = Shot.pixelColor(x, y);
+            QVERIFY2(Contrast(Frame, Outside) >= 3 && Contrast(Frame, Inside) >= 3,
+                     qPrintable(Target->objectName()));
+        }
+        QTest::keyClick(Target, Qt::Key_Tab);
+    }
+
+    // The menu bar takes the keyboard; its first title is drawn as an open menu's title.
+    W.edBet2->setFocus();
+    const QRect Title = W.mMenu->actionGeometry(W.mMenu->actions().first());
+    const QImage Plain = W.mMenu->grab(Title).toImage();
+    QTest::keyClick(W.edBet2, Qt::Key_Alt);
+    QTRY_VERIFY(W.mMenu->hasFocus());
+    QVERIFY(Ring->isHidden());
+    const QImage Held = W.mMenu->grab(Title).toImage();
+    QVERIFY(Held != Plain);
+    QVERIFY(Held.pixelColor(2, Title.height() / 2) ==
+            W.mMenu->palette().color(QPalette::Highlight));
+    QTest::keyClick(W.mMenu, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), W.edBet2);
+    QVERIFY(Ring->isVisible());
+
+    QTest::keyClick(W.edBet2, Qt::Key_Alt);
+    QTRY_VERIFY(W.mMenu->hasFocus());
+    QTest::mouseClick(W.centralWidget(), Qt::LeftButton, {}, QPoint(300, 40));
+    QCOMPARE(QApplication::focusWidget(), W.edBet2);
+    // A title under the mouse alone looks as it did.
+    QMouseEvent Hover(QEvent::MouseMove, Title.center(), W.mMenu->mapToGlobal(Title.center()),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(W.mMenu, &Hover);
+    QCOMPARE(W.mMenu->activeAction(), W.mMenu->actions().first());
+    QCOMPARE(W.mMenu->grab(Title).toImage(), Plain);
 }
 
 void TestTable::abortEndsTheProgramBeforeTheEventLoop() {

@@ -1,0 +1,89 @@
+#include "focusring.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+
+namespace {
+
+// A title is drawn highlighted only while its menu is open (sunken); a title selected while
+// the bar itself has the focus is drawn the same way. A title under the mouse is not.
+class TKeyboardTitleStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* Painter,
+                     const QWidget* Widget) const override {
+        if (Element == CE_MenuBarItem && Widget != nullptr && Widget->hasFocus() &&
+            (Option->state & State_Selected)) {
+            if (const auto* Item = qstyleoption_cast<const QStyleOptionMenuItem*>(Option)) {
+                QStyleOptionMenuItem Open = *Item;
+                Open.state |= State_Sunken;
+                QProxyStyle::drawControl(Element, &Open, Painter, Widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(Element, Option, Painter, Widget);
+    }
+};
+
+class TMenuBarLeaver : public QObject {
+public:
+    explicit TMenuBarLeaver(QMenuBar* Bar) : QObject(Bar), Bar(Bar) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::MouseButtonPress && Bar->hasFocus() &&
+            QApplication::activePopupWidget() == nullptr) {
+            auto* Widget = qobject_cast<QWidget*>(Watched);
+            if (Widget != nullptr && Widget->window() == Bar->window() && Widget != Bar &&
+                !Bar->isAncestorOf(Widget)) {
+                QKeyEvent Escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(Bar, &Escape);
+            }
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    QMenuBar* Bar;
+};
+
+} // namespace
+
+TFocusRing::TFocusRing(QWidget* Parent, std::initializer_list<QWidget*> Targets)
+    : QWidget(Parent), Targets(Targets) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* Focus) { Follow(Focus); });
+    Follow(QApplication::focusWidget());
+}
+
+void TFocusRing::Follow(QWidget* Focus) {
+    if (!Targets.contains(Focus) || !Focus->isVisible()) {
+        hide();
+        return;
+    }
+    setGeometry(Focus->geometry().adjusted(-Width, -Width, Width, Width));
+    raise();
+    show();
+}
+
+void TFocusRing::paintEvent(QPaintEvent*) {
+    QPainter Painter(this);
+    const QColor Ring = QColor::fromRgba(Colour);
+    const QRect All = rect();
+    Painter.fillRect(All.left(), All.top(), All.width(), Width, Ring);
+    Painter.fillRect(All.left(), All.bottom() - Width + 1, All.width(), Width, Ring);
+    Painter.fillRect(All.left(), All.top(), Width, All.height(), Ring);
+    Painter.fillRect(All.right() - Width + 1, All.top(), Width, All.height(), Ring);
+}
+
+void ShowMenuBarFocus(QMenuBar* Bar) {
+    auto* Style = new TKeyboardTitleStyle;
+    Style->setParent(Bar);
+    Bar->setStyle(Style);
+    qApp->installEventFilter(new TMenuBarLeaver(Bar));
+}

@@ -1,0 +1,52 @@
+#include "reader.h"
+
+#include <QAccessible>
+
+namespace {
+
+// Only a listening reader needs the events, and sending one makes the interfaces.
+void Send(QAccessibleEvent& Event) {
+    if (QAccessible::isActive()) {
+        QAccessible::updateAccessibility(&Event);
+    }
+}
+
+} // namespace
+
+void PointReaderAt(QWidget* Target) {
+    QAccessibleEvent Focus(Target, QAccessible::Focus);
+    Send(Focus);
+}
+
+void TellInBox(QLineEdit* Box, const QString& News) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent Announcement(Box, News);
+    Send(Announcement);
+#else
+    if (Box->parentWidget() != nullptr) {
+        PointReaderAt(Box->parentWidget());
+    }
+    const int End = int(Box->text().size());
+    QAccessibleTextInsertEvent Arrived(Box, End, News);
+    Send(Arrived);
+    // Taken out again, so that a client following the box's text by its events keeps it.
+    QAccessibleTextRemoveEvent Gone(Box, End, News);
+    Send(Gone);
+#endif
+}
+
+void ReadFocusAgain(QWidget* Widget) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    if (QAccessibleInterface* Old = QAccessible::queryAccessibleInterface(Widget)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Old));
+    }
+    PointReaderAt(Widget);
+}
+
+void TellNewName([[maybe_unused]] QWidget* Widget) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    ReadFocusAgain(Widget);
+#endif
+}
