@@ -22,8 +22,12 @@ void TShape::SetPenColor(const QColor& Color) {
 void TShape::paintEvent(QPaintEvent*) {
     QPainter Painter(this);
     Painter.fillRect(rect(), Brush);
-    Painter.setPen(Pen);
-    Painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    // The outline costs most of the paint, and in the fill's own opaque colour (as the
+    // selection bars have it) it changes no pixel.
+    if (Pen != Brush || Brush.alpha() != 255) {
+        Painter.setPen(Pen);
+        Painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 // The shape has no click handler, but a click on it must not reach what lies below.
