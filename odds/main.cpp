@@ -544,6 +544,28 @@ void RunHand(const TOptions& Options, std::ostream& Out) {
     }
 }
 
+// The rows of a table's hands; a plan has a column for the cards drawn before each hand,
+// and its other hold is the one best for the hand alone.
+void WriteTableHands(const std::vector<TTableHand>& Hands, bool Plan, std::ostream& Out) {
+    const size_t Before = Plan ? 6 : 0;
+    Out << Pad("Hand", 6) << Pad("Dealt", 16) << Pad("Hold", 16)
+        << (Plan ? Pad("Before", Before, true) : "") << Pad("Expected return", 18, true)
+        << "  Exact\n";
+    for (size_t h = 0; h < Hands.size(); ++h) {
+        const TTableHand& Hand = Hands[h];
+        Out << Pad(std::to_string(h + 1), 6) << Pad(CardsText(Hand.Deal, 31), 16)
+            << Pad(CardsText(Hand.Deal, Hand.Hold.Mask), 16)
+            << (Plan ? Pad(std::to_string(Hand.DrawnBefore), Before, true) : "")
+            << Pad(Return(Hand.Hold), 18, true) << "  " << Exact(Hand.Hold) << "\n";
+        if (Hand.Other) {
+            Out << Pad("", 6) << Pad(Plan ? "alone:" : "fresh deck:", 16)
+                << Pad(CardsText(Hand.Deal, Hand.Other->Mask), 16 + Before)
+                << Pad(Return(*Hand.Other), 18, true) << "  " << Exact(*Hand.Other) << "  ("
+                << Decimal(Hand.OtherLess, 6) << (Plan ? " less for the table)\n" : " less)\n");
+        }
+    }
+}
+
 void RunTable(const TOptions& Options, std::ostream& Out) {
     const size_t Count = Options.Words.size();
     if (Count == 0) {
@@ -578,21 +600,7 @@ void RunTable(const TOptions& Options, std::ostream& Out) {
             << "cards drawn before each hand; below a hand, when the hold best for it alone\n"
             << "differs, that hold, its return for the hand, and how much less the whole table\n"
             << "returns with it.\n\n";
-        Out << Pad("Hand", 6) << Pad("Dealt", 16) << Pad("Hold", 16) << Pad("Before", 6, true)
-            << Pad("Expected return", 18, true) << "  Exact\n";
-        for (size_t h = 0; h < Count; ++h) {
-            const TTableHand& Hand = Plan.Hands[h];
-            Out << Pad(std::to_string(h + 1), 6) << Pad(CardsText(Hand.Deal, 31), 16)
-                << Pad(CardsText(Hand.Deal, Hand.Hold.Mask), 16)
-                << Pad(std::to_string(Hand.DrawnBefore), 6, true)
-                << Pad(Return(Hand.Hold), 18, true) << "  " << Exact(Hand.Hold) << "\n";
-            if (Hand.Other) {
-                Out << Pad("", 6) << Pad("alone:", 16)
-                    << Pad(CardsText(Hand.Deal, Hand.Other->Mask), 22)
-                    << Pad(Return(*Hand.Other), 18, true) << "  " << Exact(*Hand.Other) << "  ("
-                    << Decimal(Hand.OtherLess, 6) << " less for the table)\n";
-            }
-        }
+        WriteTableHands(Plan.Hands, true, Out);
         Out << Pad("All hands", 44) << Pad(Decimal(Plan.Total, 6), 18, true) << "  "
             << Fraction(Plan.Total) << "\n";
         return;
@@ -604,21 +612,7 @@ void RunTable(const TOptions& Options, std::ostream& Out) {
     Out << "; each hand draws from the " << Unknown << " cards " << Unknowns << ")\n"
         << "Each hand's best hold with the other hands seen; below it, when a fresh deck\n"
         << "suggests another hold, that hold, its return here and how much less it is.\n\n";
-    Out << Pad("Hand", 6) << Pad("Dealt", 16) << Pad("Hold", 16) << Pad("Expected return", 18, true)
-        << "  Exact\n";
-    const auto Hands = TableHolds(Deals, Rest, Options.Packs, Lookup, Options.Pays);
-    for (size_t h = 0; h < Count; ++h) {
-        const TTableHand& Hand = Hands[h];
-        Out << Pad(std::to_string(h + 1), 6) << Pad(CardsText(Hand.Deal, 31), 16)
-            << Pad(CardsText(Hand.Deal, Hand.Hold.Mask), 16) << Pad(Return(Hand.Hold), 18, true)
-            << "  " << Exact(Hand.Hold) << "\n";
-        if (Hand.Other) {
-            Out << Pad("", 6) << Pad("fresh deck:", 16)
-                << Pad(CardsText(Hand.Deal, Hand.Other->Mask), 16)
-                << Pad(Return(*Hand.Other), 18, true) << "  " << Exact(*Hand.Other) << "  ("
-                << Decimal(Hand.OtherLess, 6) << " less)\n";
-        }
-    }
+    WriteTableHands(TableHolds(Deals, Rest, Options.Packs, Lookup, Options.Pays), false, Out);
 }
 
 // Draws the bar only once a run has taken a second, so quick runs stay quiet.
