@@ -401,21 +401,6 @@ TDeal DealOf(const std::vector<TCard>& Cards, const std::string& Which) {
     return Deal;
 }
 
-// Takes the cards out of the pool; a card it no longer holds is a usage error.
-void TakeOutCards(TPool& Pool, const std::vector<TCard>& Cards, int32_t Packs, const char* Verb) {
-    std::vector<int32_t> Types;
-    for (const TCard& Card : Cards) {
-        Types.push_back(CardType(Card));
-    }
-    if (const auto Type = TakeOut(Pool, Types)) {
-        const std::string Name = CardText(TypeCard(*Type));
-        throw TUsageError{Packs == 1 ? Name + " is " + Verb +
-                                           " twice, but one pack holds it once (--packs 2)"
-                                     : Name + " is " + Verb + " " + std::to_string(Packs + 1) +
-                                           " times, but two packs hold it twice"};
-    }
-}
-
 std::string CardsText(const TDeal& Deal, uint32_t Mask) {
     std::string Text;
     for (const int32_t Type : HeldCards(Deal, Mask)) {
@@ -441,19 +426,37 @@ std::string SeenText(const std::vector<TCard>& Seen, const std::vector<TCard>& B
            (Back.empty() ? "" : "; " + CardCount(Back.size()) + " dealt before the reshuffle");
 }
 
-// The cards dealt since the last shuffle: those given less the ones dealt before it, which
-// must be among them.
-std::vector<TCard> DealtSince(std::vector<TCard> Cards, const std::vector<TCard>& Back,
-                              const std::string& Where) {
-    for (const TCard& Card : Back) {
-        const auto Found = std::find(Cards.begin(), Cards.end(), Card);
-        if (Found == Cards.end()) {
-            throw TUsageError{"--back names " + CardText(Card) + " more often than " + Where +
-                              " holds it"};
-        }
-        Cards.erase(Found);
+std::vector<int32_t> TypesOf(const std::vector<TCard>& Cards) {
+    std::vector<int32_t> Types;
+    for (const TCard& Card : Cards) {
+        Types.push_back(CardType(Card));
     }
-    return Cards;
+    return Types;
+}
+
+// The cards left to draw from, or the usage error that the cards given make. A hand's own
+// and seen cards are told apart by nobody, so a card too many there is dealt or seen.
+TPool RestOfDeckOrError(const TOptions& Options, const std::vector<TCard>& Dealt,
+                        const std::vector<TCard>& Seen, const std::vector<TCard>& Back, bool Hand) {
+    auto Rest = RestOfDeck(Options.Packs, TypesOf(Dealt), TypesOf(Seen), TypesOf(Back));
+    if (const auto* Pool = std::get_if<TPool>(&Rest)) {
+        return *Pool;
+    }
+    const TDeckFault Fault = std::get<TDeckFault>(Rest);
+    const std::string Name = CardText(TypeCard(Fault.Type));
+    const std::string Where = Hand ? "the hand" : "the table";
+    if (Fault.Kind == TDeckFault::TKind::Back) {
+        throw TUsageError{"--back names " + Name + " more often than " + Where +
+                          (Seen.empty() ? " holds it" : " and --seen hold it")};
+    }
+    const std::string Verb = Fault.Kind == TDeckFault::TKind::Seen || (Hand && !Seen.empty())
+                                 ? "dealt or seen"
+                                 : "dealt";
+    const int32_t Packs = Options.Packs;
+    throw TUsageError{Packs == 1
+                          ? Name + " is " + Verb + " twice, but one pack holds it once (--packs 2)"
+                          : Name + " is " + Verb + " " + std::to_string(Packs + 1) +
+                                " times, but two packs hold it twice"};
 }
 
 // What the cards left in the deck are some of, for the header.
@@ -486,10 +489,7 @@ void RunHand(const TOptions& Options, std::ostream& Out) {
     const std::vector<TCard> Seen = ParseCardWords(Options.Seen);
     const std::vector<TCard> Back = ParseCardWords(Options.Back);
     const TDeal Deal = DealOf(Cards, "");
-    TPool Rest = FullPool(Options.Packs);
-    std::vector<TCard> All = DealtSince(Cards, Back, "the hand");
-    All.insert(All.end(), Seen.begin(), Seen.end());
-    TakeOutCards(Rest, All, Options.Packs, Seen.empty() ? "dealt" : "dealt or seen");
+    const TPool Rest = RestOfDeckOrError(Options, Cards, Seen, Back, true);
     const int32_t Unknown = PoolSize(Rest);
     const TCategoryLookup Lookup(Options.Rules);
     std::array<THold, 32> Holds{};
@@ -583,9 +583,7 @@ void RunTable(const TOptions& Options, std::ostream& Out) {
     }
     const std::vector<TCard> Seen = ParseCardWords(Options.Seen);
     const std::vector<TCard> Back = ParseCardWords(Options.Back);
-    TPool Rest = FullPool(Options.Packs);
-    TakeOutCards(Rest, DealtSince(Dealt, Back, "the table"), Options.Packs, "dealt");
-    TakeOutCards(Rest, Seen, Options.Packs, "dealt or seen");
+    const TPool Rest = RestOfDeckOrError(Options, Dealt, Seen, Back, false);
     const int32_t Unknown = PoolSize(Rest);
     const std::string Unknowns = UnknownsText(true, Seen, Back);
     const TCategoryLookup Lookup(Options.Rules);

@@ -207,6 +207,8 @@ private slots:
     void reshuffleMatchesBruteForce();
     void planMatchesExhaustiveSearch_data();
     void planMatchesExhaustiveSearch();
+    void restOfDeck_data();
+    void restOfDeck();
     void commandLine_data();
     void commandLine();
     void unchangedOutput_data();
@@ -763,6 +765,54 @@ void TestOdds::planMatchesExhaustiveSearch() {
     QCOMPARE(Differs, aloneDiffers);
 }
 
+void TestOdds::restOfDeck_data() {
+    QTest::addColumn<int>("packs");
+    QTest::addColumn<QString>("dealt");
+    QTest::addColumn<QString>("seen");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<QString>("fault"); // "back", "dealt" or "seen" and its card; empty: none
+    const QString Hand = "J0 J1 42 93 K3";
+    QTest::newRow("hand and seen out") << 1 << Hand << "A0 A1" << "" << "";
+    QTest::newRow("a card dealt twice") << 1 << Hand + " J0" << "" << "" << "dealt J0";
+    QTest::newRow("twice with two packs") << 2 << Hand + " J0" << "J0" << "" << "seen J0";
+    QTest::newRow("seen twice") << 1 << Hand << "A0 A0" << "" << "seen A0";
+    QTest::newRow("seen and dealt") << 1 << Hand << "J1" << "" << "seen J1";
+    // Dealt before a reshuffle in the middle of the deal, a card can be dealt again.
+    QTest::newRow("back, dealt again") << 1 << Hand + " J0" << "" << "J0" << "";
+    QTest::newRow("back among the seen cards") << 1 << Hand << "A0 J1" << "J1 A0" << "";
+    QTest::newRow("back named more often than given") << 1 << Hand << "A0" << "A0 A0" << "back A0";
+    QTest::newRow("back never given") << 1 << Hand << "" << "J0 Q2" << "back Q2";
+}
+
+void TestOdds::restOfDeck() {
+    QFETCH(int, packs);
+    QFETCH(QString, dealt);
+    QFETCH(QString, seen);
+    QFETCH(QString, back);
+    QFETCH(QString, fault);
+    const auto Rest = RestOfDeck(packs, TypesOf(dealt), TypesOf(seen), TypesOf(back));
+    if (!fault.isEmpty()) {
+        QVERIFY(std::holds_alternative<TDeckFault>(Rest));
+        const TDeckFault Fault = std::get<TDeckFault>(Rest);
+        const char* Kind = Fault.Kind == TDeckFault::TKind::Back    ? "back"
+                           : Fault.Kind == TDeckFault::TKind::Dealt ? "dealt"
+                                                                    : "seen";
+        QCOMPARE(QString(Kind) + " " + QString::fromStdString(CardText(TypeCard(Fault.Type))),
+                 fault);
+        return;
+    }
+    QVERIFY(std::holds_alternative<TPool>(Rest));
+    // Out are the cards given, but for those back in the deck: each card counted on its own.
+    TPool Expected = FullPool(packs);
+    for (const int32_t t : TypesOf(dealt + " " + seen)) {
+        --Expected[size_t(t)];
+    }
+    for (const int32_t t : TypesOf(back)) {
+        ++Expected[size_t(t)];
+    }
+    QCOMPARE(std::get<TPool>(Rest), Expected);
+}
+
 void TestOdds::commandLine_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
@@ -897,6 +947,15 @@ void TestOdds::commandLine_data() {
     QTest::newRow("back, a card not in the hand")
         << QStringList{"hand", Hand, "--back", "J0 J2", "--left", "5"} << 2
         << "--back names J2 more often than the hand holds it";
+    // The other hands of the round are seen cards: those dealt before the reshuffle too.
+    QTest::newRow("back, the other hands' cards given as seen")
+        << QStringList{"hand", Hand, "--seen", "A0 A1", "--back", "A1 J0", "--left", "5"} << 0
+        << "(one pack, game rules; 2 cards seen; 2 cards dealt before the reshuffle; 5 cards "
+           "left in the deck: every card drawn comes from the 47 neither dealt since the "
+           "reshuffle nor seen)\n";
+    QTest::newRow("back, a card neither in the hand nor seen")
+        << QStringList{"hand", Hand, "--seen", "A0", "--back", "A2", "--left", "5"} << 2
+        << "--back names A2 more often than the hand and --seen hold it";
     QTest::newRow("back, a card more often than the table holds it")
         << QStringList{"table", Hand, "A0 A1 22 33 43", "--back", "A0 A0", "--left", "5"} << 2
         << "--back names A0 more often than the table holds it";
