@@ -33,7 +33,7 @@ std::string UsageText() {
     }
     return R"(Usage:
   vantrel-odds hand "J0 J1 42 93 K3" [--seen "CARDS"] [RESHUFFLE] [COMMON]
-  vantrel-odds table "HAND" "HAND" ... [--seen "CARDS"] [RESHUFFLE] [COMMON]
+  vantrel-odds table "HAND"... [--seen "CARDS"] [RESHUFFLE] [COMMON]
   vantrel-odds game [--packs 1|2] [--rules game|standard] [--pays LIST] [--threads N]
   vantrel-odds strategy [--lines L] [--packs 1|2] [--rules game|standard] [--pays LIST]
                         [--threads N]
@@ -452,11 +452,13 @@ TPool RestOfDeckOrError(const TOptions& Options, const std::vector<TCard>& Dealt
     const std::string Verb = Fault.Kind == TDeckFault::TKind::Seen || (Hand && !Seen.empty())
                                  ? "dealt or seen"
                                  : "dealt";
-    const int32_t Packs = Options.Packs;
-    throw TUsageError{Packs == 1
-                          ? Name + " is " + Verb + " twice, but one pack holds it once (--packs 2)"
-                          : Name + " is " + Verb + " " + std::to_string(Packs + 1) +
-                                " times, but two packs hold it twice"};
+    // A reshuffle in the middle of the deal can deal a card again.
+    const std::string Reshuffle = "after a reshuffle in the middle of the deal, --left and --back";
+    throw TUsageError{Options.Packs == 1
+                          ? Name + " is " + Verb +
+                                " twice, but one pack holds it once (--packs 2; " + Reshuffle + ")"
+                          : Name + " is " + Verb + " " + std::to_string(Options.Packs + 1) +
+                                " times, but two packs hold it twice (" + Reshuffle + ")"};
 }
 
 // What the cards left in the deck are some of, for the header.
@@ -475,8 +477,8 @@ std::string UnknownsText(bool Table, const std::vector<TCard>& Seen,
 int32_t LeftIn(const TOptions& Options, int32_t Unknown, const std::string& Unknowns) {
     const int32_t Left = *Options.Left;
     if (Left > Unknown) {
-        throw TUsageError{"--left " + std::to_string(Left) + ": only " +
-                          CardCount(size_t(Unknown)) + " are " + Unknowns};
+        throw TUsageError{"--left " + std::to_string(Left) + " is more than the " +
+                          CardCount(size_t(Unknown)) + " " + Unknowns};
     }
     return Left;
 }

@@ -862,6 +862,15 @@ void TestOdds::commandLine_data() {
         << "J0 is dealt 3 times, but two packs hold it twice";
     QTest::newRow("a card twice across a table")
         << QStringList{"table", Hand, "A0 A1 22 33 42"} << 2 << "42 is dealt twice";
+    // A card dealt again after a reshuffle in the middle of the deal looks the same.
+    QTest::newRow("a card twice, the ways out")
+        << QStringList{"table", Hand, "A0 A1 22 33 42"} << 2
+        << "42 is dealt twice, but one pack holds it once (--packs 2; after a reshuffle in the "
+           "middle of the deal, --left and --back)\n";
+    QTest::newRow("a card three times, the way out")
+        << QStringList{"hand", Hand, "--seen", "J1 J1", "--packs", "2"} << 2
+        << "two packs hold it twice (after a reshuffle in the middle of the deal, --left and "
+           "--back)\n";
     QTest::newRow("short hand in a table")
         << QStringList{"table", Hand, "A0 A1 22 33"} << 2 << "hand 2: a hand is five cards, not 4";
     QTest::newRow("six hands") << QStringList{"table",          Hand,
@@ -896,6 +905,8 @@ void TestOdds::commandLine_data() {
                                << "bad value 'jacks' for --rules";
     QTest::newRow("unknown command") << QStringList{"deal"} << 2 << "unknown command 'deal'";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "vantrel-odds census";
+    QTest::newRow("help, one hand or more at a table")
+        << QStringList{"--help"} << 0 << "\n  vantrel-odds table \"HAND\"... [--seen";
     // The suit numbers are those of the picture files: suit 2 runs from 127 (its ace).
     QTest::newRow("help names the pictures")
         << QStringList{"hand", "-h"} << 0 << "2: 127.png (ace) to 139.png (king)";
@@ -924,10 +935,13 @@ void TestOdds::commandLine_data() {
         << "bad value '105' for --left";
     QTest::newRow("left, more than the cards not in the hand")
         << QStringList{"hand", Hand, "--left", "48"} << 2
-        << "--left 48: only 47 cards are not in the hand";
+        << "--left 48 is more than the 47 cards not in the hand";
     QTest::newRow("left, more than the cards not dealt or seen")
         << QStringList{"table", Hand, "A0 A1 22 33 43", "--seen", "T0", "--left", "42"} << 2
-        << "--left 42: only 41 cards are neither in a hand nor seen";
+        << "--left 42 is more than the 41 cards neither in a hand nor seen";
+    QTest::newRow("left, more than the cards no hand holds")
+        << QStringList{"table", Hand, "A0 A1 22 33 43", "--left", "43"} << 2
+        << "--left 43 is more than the 42 cards no hand holds\n";
     QTest::newRow("left outside hand and table")
         << QStringList{"game", "--left", "3"} << 2 << "--left is for the hand and table commands";
     QTest::newRow("before without left")
