@@ -905,6 +905,25 @@ void TestOdds::commandLine_data() {
                                << "bad value 'jacks' for --rules";
     QTest::newRow("unknown command") << QStringList{"deal"} << 2 << "unknown command 'deal'";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "vantrel-odds census";
+    // The options' lines: names beside the text, which wraps where it breaks.
+    QTest::newRow("help, a long name")
+        << QStringList{"--help"} << 0
+        << "\n  --rules game|standard\n                       game (default): this game's rules";
+    // Lines of 90 columns, and one broken shorter where the text says so.
+    QTest::newRow("help, lines full and broken")
+        << QStringList{"--help"} << 0
+        << "\n  --left N             (hand, table) N cards are left in the deck before it is "
+           "reshuffled,\n";
+    QTest::newRow("help, where an option goes and a line broken")
+        << QStringList{"--help"} << 0
+        << "\n  --threads N          (game, strategy, hand --card) threads to use, 1 to 1024;\n"
+           "                       default: one per processor\n  --lines L            "
+           "(strategy, hand --card) the best card of at most L lines, 1 to\n"
+           "                       1024; default";
+    QTest::newRow("help, what an option needs")
+        << QStringList{"--help"} << 0
+        << "\n  --before B           (hand, with --left) B cards go to the hands before this "
+           "one, 0 to\n                       20; when";
     QTest::newRow("help, one hand or more at a table")
         << QStringList{"--help"} << 0 << "\n  vantrel-odds table \"HAND\"... [--seen";
     // The suit numbers are those of the picture files: suit 2 runs from 127 (its ace).
