@@ -5,6 +5,7 @@
 #include "notation.h"
 #include "table.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -216,6 +217,7 @@ private slots:
     void tableWithLeftKeepsColumns();
     void eachHoldListedOnce();
     void version();
+    void optionsDocumented();
     void writeErrors_data();
     void writeErrors();
     void threadCountsAgree();
@@ -1147,6 +1149,49 @@ void TestOdds::version() {
     QCOMPARE(Run.Status, 0);
     QVERIFY2(QRegularExpression("^vantrel-odds \\d+\\.\\d+\\.\\d+\\n$").match(Run.Out).hasMatch(),
              qPrintable(Run.Out));
+}
+
+QString ReadAll(const char* Path) {
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly)) {
+        qFatal("cannot read %s", Path);
+    }
+    return QString::fromUtf8(File.readAll());
+}
+
+// Every option of the help has its entry in the manual page and is named in the README.
+void TestOdds::optionsDocumented() {
+    const TRun Run = RunOdds({"--help"});
+    QCOMPARE(Run.Status, 0);
+    const QString Manual = ReadAll(VANTREL_ODDS_MANUAL);
+    const QString Readme = ReadAll(VANTREL_ODDS_README);
+    QStringList Entries; // the manual's item headings, the lines after .TP
+    const QStringList Lines = Manual.split('\n');
+    for (qsizetype i = 1; i < Lines.size(); ++i) {
+        if (Lines[i - 1] == ".TP") {
+            Entries += Lines[i];
+        }
+    }
+    QStringList Options;
+    const QRegularExpression Option("^  (?:-h, )?(--[a-z]+)", QRegularExpression::MultilineOption);
+    for (auto Match = Option.globalMatch(Run.Out); Match.hasNext();) {
+        Options += Match.next().captured(1);
+    }
+    QVERIFY2(Options.contains("--packs") && Options.contains("--help"), qPrintable(Run.Out));
+    for (const QString& Name : Options) {
+        const QString Escaped = QString(Name).replace("-", "\\-");
+        QVERIFY2(std::any_of(Entries.begin(), Entries.end(),
+                             [&](const QString& Entry) {
+                                 return QRegularExpression(QRegularExpression::escape(Escaped) +
+                                                           "\\b")
+                                     .match(Entry)
+                                     .hasMatch();
+                             }),
+                 qPrintable(Name + " has no entry in the manual page"));
+        QVERIFY2(
+            QRegularExpression(QRegularExpression::escape(Name) + "\\b").match(Readme).hasMatch(),
+            qPrintable(Name + " is not in the README"));
+    }
 }
 
 void TestOdds::writeErrors_data() {
