@@ -5,6 +5,7 @@
 #include "table.h"
 #include "version.h"
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -18,96 +19,12 @@
 #include <pthread.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-// The suits' picture numbers come from the card model, so the help cannot drift from them.
-std::string UsageText() {
-    // The signs the shipped pictures draw, for a player who reads the cards off the screen.
-    static const char* const Signs[] = {"a black club", "a red diamond", "a red heart",
-                                        "a black spade"};
-    std::string Suits;
-    for (int32_t s = 0; s < 4; ++s) {
-        Suits += "    " + std::to_string(s) + ": " + PictureFileName(CardNumber(TCard{s, 14})) +
-                 " (ace) to " + PictureFileName(CardNumber(TCard{s, 13})) + " (king), " + Signs[s] +
-                 "\n";
-    }
-    return R"(Usage:
-  vantrel-odds hand "J0 J1 42 93 K3" [--seen "CARDS"] [RESHUFFLE] [COMMON]
-  vantrel-odds table "HAND" "HAND" ... [--seen "CARDS"] [RESHUFFLE] [COMMON]
-  vantrel-odds game [--packs 1|2] [--rules game|standard] [--pays LIST] [--threads N]
-  vantrel-odds strategy [--lines L] [--packs 1|2] [--rules game|standard] [--pays LIST]
-                        [--threads N]
-  vantrel-odds hand "J0 J1 42 93 K3" --card [--lines L] [--threads N] [...]
-  vantrel-odds census [--packs 1|2] [--rules game|standard]
-  vantrel-odds --help | --version
-RESHUFFLE: --left N [--before B] [--back "CARDS"], --before for hand only
-COMMON: [--packs 1|2] [--rules game|standard] [--pays LIST]
-
-Exact expected returns of Vantrel's draw poker, per unit bet (a win includes the stake).
-
-  hand     every distinct hold of five dealt cards, best first, drawing from the rest of
-           the deck: the packs without the hand and without the cards given to --seen
-  table    up to five hands dealt from one deck, each as one argument: for each hand its
-           best hold with the other hands seen and, when a fresh deck suggests another
-           hold, that hold, what it returns here and how much less that is; with --left,
-           the holds of all hands chosen together
-  game     the whole game under optimal play: final categories, their share, the return
-  strategy a strategy card for the game: kinds of hold, best first; keep the first
-           that the deal offers (of two holds of one kind, the first in the deal); each
-           line's return where the card picks it, and the card's return beside optimal
-  census   every possible 5-card deal by category
-
-Cards: a rank 2-9, T, J, Q, K or A (lower case too), then a suit number 0-3: "A3", "t0".
-The suit numbers are those of the game's card pictures, numbered 100 + 13 * suit + value
-with the ace as 1; the pictures of each suit number, and the sign they draw, are
-)" + Suits +
-           R"(
-  --packs 1|2          one pack of 52 cards (default) or two packs, 104 cards
-  --rules game|standard
-                       game (default): this game's rules, the suited A-2-3-4-5 is a flush;
-                       standard: it is a straight flush, as on most machines
-  --pays LIST          (hand, table, game, strategy) what each hand pays per unit bet,
-                       royal flush, straight flush, four of a kind, full house, flush,
-                       straight, three of a kind, two pair, pair of jacks or better: nine
-                       whole numbers 0 to 1000000 separated by commas; default the game's
-                       800,50,25,9,6,4,3,2,1
-  --seen "CARDS"       (hand, table) cards known not to be in the rest of the deck: the
-                       other hands of the round and, for a player who keeps count, every
-                       card drawn since the last shuffle; may be given more than once
-  --left N             (hand, table) N cards are left in the deck before it is reshuffled,
-                       any N of the cards neither dealt nor seen; once they are drawn, the
-                       draw goes on from the whole reshuffled pack, every card of it
-  --before B           (hand, with --left) B cards go to the hands before this one, 0 to
-                       20; when B is N or more, the reshuffle comes before this hand draws
-  --back "CARDS"       (hand, table, with --left) cards of the hands dealt before the last
-                       reshuffle, which came in the middle of the deal: they are in the
-                       deck again; may be given more than once
-  --threads N          (game, strategy, hand --card) threads to use, 1 to 1024;
-                       default: one per processor
-  --lines L            (strategy, hand --card) the best card of at most L lines, 1 to
-                       1024; default: as many as bring it closest to optimal play
-  --card               (hand) also the line of the strategy card this deal picks, for a
-                       fresh deck: the hold it keeps, its return here and how much less
-                       than the best hold that is
-  -h, --help           this text
-  --version            the version
-
-Assumptions: the rest of the deck is well mixed, and without --left no reshuffle happens
-in the middle of the draw. The replacements drawn for the hands before this one are not
-known when its holds are chosen, so only their number can change its return; the returns
-stay exact.
-
-A counting player finds N so: after Game / New the deck is fresh with 52 or 104 cards left;
-each card dealt or drawn takes one; at 0 the pack is reshuffled before the next card.
-
-Exit status: 0 on success, 1 when the output cannot be written or memory runs out, 2 on a
-usage error.
-)";
-}
 
 struct TOptions {
     std::string Command;
@@ -117,12 +34,12 @@ struct TOptions {
     int32_t Packs = 1;
     TRules Rules = TRules::Game;
     TPayTable Pays = GamePays();
-    bool PaysGiven = false;
     int32_t Threads = 0; // 0: one per processor
     std::optional<int32_t> Left;
     std::optional<int32_t> Before;
     std::optional<int32_t> Lines;
     bool Card = false;
+    uint32_t Given = 0; // a bit for each option given, in the order of the table
 };
 
 struct TUsageError {
@@ -264,6 +181,210 @@ TPayTable ParsePays(const std::string& Text) {
     return Pays;
 }
 
+// The commands, and the bits by which an option names those that take it.
+constexpr std::array<std::string_view, 5> Commands{"hand", "table", "game", "strategy", "census"};
+constexpr uint32_t ForHand = 1, ForTable = 2, ForGame = 4, ForStrategy = 8;
+constexpr uint32_t ForAll = 31, ForHandCard = 32; // hand with --card
+
+enum class TValueKind { Choice, Number, Cards, Pays, Flag };
+
+// One option: what its value is, which commands take it and what else it needs. Parsing,
+// the checks and the help all come from these.
+struct TOptionSpec {
+    std::string_view Name;
+    std::string_view Value; // as the help shows it; a choice's words between bars
+    TValueKind Kind;
+    int32_t Least; // a number's bounds
+    int32_t Most;
+    uint32_t For;
+    std::string_view Needs; // another option it is given with, if any
+    std::string_view Gist;  // what it is, for an option that needs it
+    std::string_view Help;  // "%R" stands for a number's bounds; a new line stays one
+    void (*Store)(TOptions& Options, const std::string& Value, int32_t Number);
+};
+
+// The order of the help, and of the checks.
+constexpr std::array<TOptionSpec, 10> OptionSpecs{{
+    {"--packs", "1|2", TValueKind::Choice, 0, 0, ForAll, "", "",
+     "one pack of 52 cards (default) or two packs, 104 cards",
+     [](TOptions& Options, const std::string&, int32_t Choice) { Options.Packs = Choice + 1; }},
+    {"--rules", "game|standard", TValueKind::Choice, 0, 0, ForAll, "", "",
+     "game (default): this game's rules, the suited A-2-3-4-5 is a flush;\n"
+     "standard: it is a straight flush, as on most machines",
+     [](TOptions& Options, const std::string&, int32_t Choice) {
+         Options.Rules = Choice == 0 ? TRules::Game : TRules::Standard;
+     }},
+    {"--pays", "LIST", TValueKind::Pays, 0, 0, ForHand | ForTable | ForGame | ForStrategy, "", "",
+     "what each hand pays per unit bet, royal flush, straight flush, four of a kind, full "
+     "house, flush, straight, three of a kind, two pair, pair of jacks or better: nine whole "
+     "numbers 0 to 1000000 separated by commas; default the game's 800,50,25,9,6,4,3,2,1",
+     [](TOptions& Options, const std::string& Value, int32_t) { Options.Pays = ParsePays(Value); }},
+    {"--seen", "\"CARDS\"", TValueKind::Cards, 0, 0, ForHand | ForTable, "", "",
+     "cards known not to be in the rest of the deck: the other hands of the round and, for a "
+     "player who keeps count, every card drawn since the last shuffle; may be given more than "
+     "once",
+     [](TOptions& Options, const std::string& Value, int32_t) { Options.Seen.push_back(Value); }},
+    {"--left", "N", TValueKind::Number, 0, 104, ForHand | ForTable, "",
+     "the cards left in the deck",
+     "N cards are left in the deck before it is reshuffled, any N of the cards neither dealt "
+     "nor seen; once they are drawn, the draw goes on from the whole reshuffled pack, every "
+     "card of it",
+     [](TOptions& Options, const std::string&, int32_t Number) { Options.Left = Number; }},
+    // The most that four hands can draw before another.
+    {"--before", "B", TValueKind::Number, 0, 20, ForHand, "--left", "",
+     "B cards go to the hands before this one, %R; when B is N or more, the reshuffle comes "
+     "before this hand draws",
+     [](TOptions& Options, const std::string&, int32_t Number) { Options.Before = Number; }},
+    {"--back", "\"CARDS\"", TValueKind::Cards, 0, 0, ForHand | ForTable, "--left", "",
+     "cards of the hands dealt before the last reshuffle, which came in the middle of the "
+     "deal: they are in the deck again; may be given more than once",
+     [](TOptions& Options, const std::string& Value, int32_t) { Options.Back.push_back(Value); }},
+    {"--threads", "N", TValueKind::Number, 1, 1024, ForGame | ForStrategy | ForHandCard, "", "",
+     "threads to use, %R;\ndefault: one per processor",
+     [](TOptions& Options, const std::string&, int32_t Number) { Options.Threads = Number; }},
+    {"--lines", "L", TValueKind::Number, 1, 1024, ForStrategy | ForHandCard, "", "",
+     "the best card of at most L lines, %R, above the last, to discard everything; "
+     "default: as many as bring it closest to optimal play",
+     [](TOptions& Options, const std::string&, int32_t Number) { Options.Lines = Number; }},
+    {"--card", "", TValueKind::Flag, 0, 0, ForHand, "", "",
+     "also the line of the strategy card this deal picks, for a fresh deck: the hold it "
+     "keeps, its return here and how much less than the best hold that is",
+     [](TOptions& Options, const std::string&, int32_t) { Options.Card = true; }},
+}};
+
+std::vector<std::string_view> CommandsOf(uint32_t For) {
+    std::vector<std::string_view> Names;
+    for (size_t c = 0; c < Commands.size(); ++c) {
+        if ((For >> c & 1) != 0) {
+            Names.push_back(Commands[c]);
+        }
+    }
+    return Names;
+}
+
+// "the hand and table commands, and hand --card": where an option may be given.
+std::string ForText(uint32_t For) {
+    const auto Names = CommandsOf(For);
+    std::string Text;
+    for (size_t i = 0; i < Names.size(); ++i) {
+        Text += std::string(i == 0                  ? "the "
+                            : i + 1 == Names.size() ? " and "
+                                                    : ", ") +
+                std::string(Names[i]);
+    }
+    if (!Names.empty()) {
+        Text += Names.size() == 1 ? " command" : " commands";
+    }
+    if ((For & ForHandCard) != 0) {
+        Text += Names.size() > 1 ? ", and hand --card" : " and hand --card";
+    }
+    return Text;
+}
+
+// The help's lines of the options, each text wrapped to 90 columns beside the names.
+std::string OptionsHelp() {
+    constexpr size_t Indent = 23, Width = 90;
+    const std::string Margin = "\n" + std::string(Indent, ' ');
+    std::string Help;
+    for (const TOptionSpec& Spec : OptionSpecs) {
+        std::string Head = "  " + std::string(Spec.Name);
+        Head += Spec.Value.empty() ? "" : " " + std::string(Spec.Value);
+        Help += Head.size() < Indent ? Pad(Head, Indent) : Head + Margin;
+        std::vector<std::string> Where;
+        for (const std::string_view Name :
+             CommandsOf((Spec.For & ForAll) == ForAll ? 0 : Spec.For)) {
+            Where.emplace_back(Name);
+        }
+        if ((Spec.For & ForHandCard) != 0) {
+            Where.emplace_back("hand --card");
+        }
+        if (!Spec.Needs.empty()) {
+            Where.push_back("with " + std::string(Spec.Needs));
+        }
+        std::string Text;
+        for (size_t i = 0; i < Where.size(); ++i) {
+            Text += (i == 0 ? "(" : ", ") + Where[i] + (i + 1 == Where.size() ? ") " : "");
+        }
+        Text += Spec.Help;
+        if (const size_t Range = Text.find("%R"); Range != std::string::npos) {
+            Text.replace(Range, 2, std::to_string(Spec.Least) + " to " + std::to_string(Spec.Most));
+        }
+        // Words fill each line; a new line in the text starts one.
+        std::istringstream Lines(Text);
+        for (std::string Line; std::getline(Lines, Line); Help += Lines.eof() ? "" : Margin) {
+            size_t Column = Indent;
+            std::istringstream Words(Line);
+            for (std::string Word; Words >> Word;) {
+                if (Column > Indent && Column + 1 + Word.size() > Width) {
+                    Help += Margin;
+                    Column = Indent;
+                }
+                Help += (Column > Indent ? " " : "") + Word;
+                Column += (Column > Indent ? 1 : 0) + Word.size();
+            }
+        }
+        Help += "\n";
+    }
+    return Help;
+}
+
+// The suits' picture numbers come from the card model, so the help cannot drift from them.
+std::string UsageText() {
+    // The signs the shipped pictures draw, for a player who reads the cards off the screen.
+    static const char* const Signs[] = {"a black club", "a red diamond", "a red heart",
+                                        "a black spade"};
+    std::string Suits;
+    for (int32_t s = 0; s < 4; ++s) {
+        Suits += "    " + std::to_string(s) + ": " + PictureFileName(CardNumber(TCard{s, 14})) +
+                 " (ace) to " + PictureFileName(CardNumber(TCard{s, 13})) + " (king), " + Signs[s] +
+                 "\n";
+    }
+    return R"(Usage:
+  vantrel-odds hand "J0 J1 42 93 K3" [--seen "CARDS"] [RESHUFFLE] [COMMON]
+  vantrel-odds table "HAND"... [--seen "CARDS"] [RESHUFFLE] [COMMON]
+  vantrel-odds game [--packs 1|2] [--rules game|standard] [--pays LIST] [--threads N]
+  vantrel-odds strategy [--lines L] [--packs 1|2] [--rules game|standard] [--pays LIST]
+                        [--threads N]
+  vantrel-odds hand "J0 J1 42 93 K3" --card [--lines L] [--threads N] [...]
+  vantrel-odds census [--packs 1|2] [--rules game|standard]
+  vantrel-odds --help | --version
+RESHUFFLE: --left N [--before B] [--back "CARDS"], --before for hand only
+COMMON: [--packs 1|2] [--rules game|standard] [--pays LIST]
+
+Exact expected returns of Vantrel's draw poker, per unit bet (a win includes the stake).
+
+  hand     every distinct hold of five dealt cards, best first, drawing from the rest of
+           the deck: the packs without the hand and without the cards given to --seen
+  table    up to five hands dealt from one deck, each as one argument: for each hand its
+           best hold with the other hands seen and, when a fresh deck suggests another
+           hold, that hold, what it returns here and how much less that is; with --left,
+           the holds of all hands chosen together
+  game     the whole game under optimal play: final categories, their share, the return
+  strategy a strategy card for the game: kinds of hold, best first; keep the first
+           that the deal offers (of two holds of one kind, the first in the deal); each
+           line's return where the card picks it, and the card's return beside optimal
+  census   every possible 5-card deal by category
+
+Cards: a rank 2-9, T, J, Q, K or A (lower case too), then a suit number 0-3: "A3", "t0".
+The suit numbers are those of the game's card pictures, numbered 100 + 13 * suit + value
+with the ace as 1; the pictures of each suit number, and the sign they draw, are
+)" + Suits +
+           "\n" + OptionsHelp() + R"(  -h, --help           this text
+  --version            the version
+
+Assumptions: the rest of the deck is well mixed, and without --left no reshuffle happens
+in the middle of the draw. The replacements drawn for the hands before this one are not
+known when its holds are chosen, so only their number can change its return; the returns
+stay exact.
+
+A counting player finds N so: after Game / New the deck is fresh with 52 or 104 cards left;
+each card dealt or drawn takes one; at 0 the pack is reshuffled before the next card.
+
+Exit status: 0 on success, 1 when the output cannot be written or memory runs out, 2 on a
+usage error.
+)";
+}
+
 TOptions ParseOptions(int argc, char** argv) {
     TOptions Options;
     for (int i = 1; i < argc; ++i) {
@@ -276,94 +397,87 @@ TOptions ParseOptions(int argc, char** argv) {
             Value = Arg.substr(Eq + 1);
             Arg.resize(Eq);
         }
-        if (Arg == "--packs" || Arg == "--rules" || Arg == "--seen" || Arg == "--back" ||
-            Arg == "--threads" || Arg == "--pays" || Arg == "--left" || Arg == "--before" ||
-            Arg == "--lines") {
-            if (!Value) {
-                if (i + 1 == argc) {
-                    throw TUsageError{Arg + " needs a value"};
-                }
-                Value = argv[++i];
+        const auto Spec = std::find_if(OptionSpecs.begin(), OptionSpecs.end(),
+                                       [&](const TOptionSpec& Each) { return Each.Name == Arg; });
+        if (Spec == OptionSpecs.end()) {
+            if (Arg.rfind("-", 0) == 0 && Arg.size() > 1) {
+                throw TUsageError{"unknown option '" + Shown(Arg) + "'"};
             }
-            // The most cards a deck holds, and that four hands can draw before another.
-            const auto Number = WholeNumber(*Value, Arg == "--threads" || Arg == "--lines" ? 1024
-                                                    : Arg == "--left"                      ? 104
-                                                                                           : 20);
-            if (Arg == "--packs" && (*Value == "1" || *Value == "2")) {
-                Options.Packs = *Value == "1" ? 1 : 2;
-            } else if (Arg == "--rules" && (*Value == "game" || *Value == "standard")) {
-                Options.Rules = *Value == "game" ? TRules::Game : TRules::Standard;
-            } else if (Arg == "--seen" && !Value->empty()) {
-                Options.Seen.push_back(*Value);
-            } else if (Arg == "--back" && !Value->empty()) {
-                Options.Back.push_back(*Value);
-            } else if (Arg == "--pays") {
-                Options.Pays = ParsePays(*Value);
-                Options.PaysGiven = true;
-            } else if (Arg == "--threads" && Number && *Number >= 1) {
-                Options.Threads = static_cast<int32_t>(*Number);
-            } else if (Arg == "--left" && Number) {
-                Options.Left = static_cast<int32_t>(*Number);
-            } else if (Arg == "--before" && Number) {
-                Options.Before = static_cast<int32_t>(*Number);
-            } else if (Arg == "--lines" && Number && *Number >= 1) {
-                Options.Lines = static_cast<int32_t>(*Number);
+            if (Options.Command.empty()) {
+                Options.Command = Arg;
             } else {
-                throw TUsageError{"bad value '" + Shown(*Value) + "' for " + Arg};
+                Options.Words.push_back(Arg);
             }
-        } else if (Arg == "--card") {
-            if (Value) {
-                throw TUsageError{"--card takes no value"};
-            }
-            Options.Card = true;
-        } else if (Arg.rfind("-", 0) == 0 && Arg.size() > 1) {
-            throw TUsageError{"unknown option '" + Shown(Arg) + "'"};
-        } else if (Options.Command.empty()) {
-            Options.Command = Arg;
-        } else {
-            Options.Words.push_back(Arg);
+            continue;
         }
+        Options.Given |= 1u << (Spec - OptionSpecs.begin());
+        if (Spec->Kind == TValueKind::Flag) {
+            if (Value) {
+                throw TUsageError{Arg + " takes no value"};
+            }
+            Spec->Store(Options, "", 0);
+            continue;
+        }
+        if (!Value) {
+            if (i + 1 == argc) {
+                throw TUsageError{Arg + " needs a value"};
+            }
+            Value = argv[++i];
+        }
+        int32_t Number = 0;
+        bool Good = !Value->empty();
+        if (Spec->Kind == TValueKind::Choice) {
+            Good = false;
+            std::istringstream Words{std::string(Spec->Value)};
+            for (std::string Word; !Good && std::getline(Words, Word, '|'); ++Number) {
+                Good = Word == *Value;
+            }
+            --Number;
+        } else if (Spec->Kind == TValueKind::Number) {
+            const auto Whole = WholeNumber(*Value, Spec->Most);
+            Good = Whole && *Whole >= Spec->Least;
+            Number = static_cast<int32_t>(Whole.value_or(0));
+        } else if (Spec->Kind == TValueKind::Pays) {
+            Good = true; // its own errors say which pay is wrong
+        }
+        if (!Good) {
+            throw TUsageError{"bad value '" + Shown(*Value) + "' for " + Arg};
+        }
+        Spec->Store(Options, *Value, Number);
     }
     const std::string& Command = Options.Command;
-    if (Command != "hand" && Command != "table" && Command != "game" && Command != "census" &&
-        Command != "strategy") {
+    const auto Named = std::find(Commands.begin(), Commands.end(), Command);
+    if (Named == Commands.end()) {
         throw TUsageError{Command.empty() ? "no command given"
                                           : "unknown command '" + Shown(Command) + "'"};
     }
-    const bool Dealt = Command == "hand" || Command == "table";
-    if (!Dealt && !Options.Words.empty()) {
+    if (Command != "hand" && Command != "table" && !Options.Words.empty()) {
         throw TUsageError{"unexpected argument '" + Shown(Options.Words[0]) + "'"};
     }
-    if (!Options.Seen.empty() && !Dealt) {
-        throw TUsageError{"--seen is for the hand and table commands"};
-    }
-    if (!Options.Back.empty() && !Dealt) {
-        throw TUsageError{"--back is for the hand and table commands"};
-    }
-    if (Options.Left && !Dealt) {
-        throw TUsageError{"--left is for the hand and table commands"};
-    }
-    if (!Options.Back.empty() && !Options.Left) {
-        throw TUsageError{"--back needs --left, the cards left in the deck"};
-    }
-    if (Options.Before && Command != "hand") {
-        throw TUsageError{"--before is for the hand command"};
-    }
-    if (Options.Before && !Options.Left) {
-        throw TUsageError{"--before needs --left, the cards left in the deck"};
-    }
-    if (Options.PaysGiven && Command == "census") {
-        throw TUsageError{"--pays is for the hand, table, game and strategy commands"};
-    }
-    if (Options.Card && Command != "hand") {
-        throw TUsageError{"--card is for the hand command"};
-    }
-    const bool Card = Command == "strategy" || Options.Card;
-    if (Options.Threads != 0 && Command != "game" && !Card) {
-        throw TUsageError{"--threads is for the game and strategy commands, and hand --card"};
-    }
-    if (Options.Lines && !Card) {
-        throw TUsageError{"--lines is for the strategy command and hand --card"};
+    const uint32_t Context =
+        1u << (Named - Commands.begin()) | (Command == "hand" && Options.Card ? ForHandCard : 0);
+    const auto Given = [&](std::string_view Name) {
+        for (size_t o = 0; o < OptionSpecs.size(); ++o) {
+            if (OptionSpecs[o].Name == Name) {
+                return (Options.Given >> o & 1) != 0;
+            }
+        }
+        return false;
+    };
+    for (const TOptionSpec& Spec : OptionSpecs) {
+        if (!Given(Spec.Name)) {
+            continue;
+        }
+        if ((Spec.For & Context) == 0) {
+            throw TUsageError{std::string(Spec.Name) + " is for " + ForText(Spec.For)};
+        }
+        if (!Spec.Needs.empty() && !Given(Spec.Needs)) {
+            const auto Needed =
+                std::find_if(OptionSpecs.begin(), OptionSpecs.end(),
+                             [&](const TOptionSpec& Each) { return Each.Name == Spec.Needs; });
+            throw TUsageError{std::string(Spec.Name) + " needs " + std::string(Spec.Needs) + ", " +
+                              std::string(Needed->Gist)};
+        }
     }
     return Options;
 }
@@ -405,21 +519,6 @@ TDeal DealOf(const std::vector<TCard>& Cards, const std::string& Which) {
     return Deal;
 }
 
-// Takes the cards out of the pool; a card it no longer holds is a usage error.
-void TakeOutCards(TPool& Pool, const std::vector<TCard>& Cards, int32_t Packs, const char* Verb) {
-    std::vector<int32_t> Types;
-    for (const TCard& Card : Cards) {
-        Types.push_back(CardType(Card));
-    }
-    if (const auto Type = TakeOut(Pool, Types)) {
-        const std::string Name = CardText(TypeCard(*Type));
-        throw TUsageError{Packs == 1 ? Name + " is " + Verb +
-                                           " twice, but one pack holds it once (--packs 2)"
-                                     : Name + " is " + Verb + " " + std::to_string(Packs + 1) +
-                                           " times, but two packs hold it twice"};
-    }
-}
-
 std::string CardsText(const TDeal& Deal, uint32_t Mask) {
     std::string Text;
     for (const int32_t Type : HeldCards(Deal, Mask)) {
@@ -445,19 +544,39 @@ std::string SeenText(const std::vector<TCard>& Seen, const std::vector<TCard>& B
            (Back.empty() ? "" : "; " + CardCount(Back.size()) + " dealt before the reshuffle");
 }
 
-// The cards dealt since the last shuffle: those given less the ones dealt before it, which
-// must be among them.
-std::vector<TCard> DealtSince(std::vector<TCard> Cards, const std::vector<TCard>& Back,
-                              const std::string& Where) {
-    for (const TCard& Card : Back) {
-        const auto Found = std::find(Cards.begin(), Cards.end(), Card);
-        if (Found == Cards.end()) {
-            throw TUsageError{"--back names " + CardText(Card) + " more often than " + Where +
-                              " holds it"};
-        }
-        Cards.erase(Found);
+std::vector<int32_t> TypesOf(const std::vector<TCard>& Cards) {
+    std::vector<int32_t> Types;
+    for (const TCard& Card : Cards) {
+        Types.push_back(CardType(Card));
     }
-    return Cards;
+    return Types;
+}
+
+// The cards left to draw from, or the usage error that the cards given make. A hand's own
+// and seen cards are told apart by nobody, so a card too many there is dealt or seen.
+TPool RestOfDeckOrError(const TOptions& Options, const std::vector<TCard>& Dealt,
+                        const std::vector<TCard>& Seen, const std::vector<TCard>& Back, bool Hand) {
+    auto Rest = RestOfDeck(Options.Packs, TypesOf(Dealt), TypesOf(Seen), TypesOf(Back));
+    if (const auto* Pool = std::get_if<TPool>(&Rest)) {
+        return *Pool;
+    }
+    const TDeckFault Fault = std::get<TDeckFault>(Rest);
+    const std::string Name = CardText(TypeCard(Fault.Type));
+    const std::string Where = Hand ? "the hand" : "the table";
+    if (Fault.Kind == TDeckFault::TKind::Back) {
+        throw TUsageError{"--back names " + Name + " more often than " + Where +
+                          (Seen.empty() ? " holds it" : " and --seen hold it")};
+    }
+    const std::string Verb = Fault.Kind == TDeckFault::TKind::Seen || (Hand && !Seen.empty())
+                                 ? "dealt or seen"
+                                 : "dealt";
+    // A reshuffle in the middle of the deal can deal a card again.
+    const std::string Reshuffle = "after a reshuffle in the middle of the deal, --left and --back";
+    throw TUsageError{Options.Packs == 1
+                          ? Name + " is " + Verb +
+                                " twice, but one pack holds it once (--packs 2; " + Reshuffle + ")"
+                          : Name + " is " + Verb + " " + std::to_string(Options.Packs + 1) +
+                                " times, but two packs hold it twice (" + Reshuffle + ")"};
 }
 
 // What the cards left in the deck are some of, for the header.
@@ -476,8 +595,8 @@ std::string UnknownsText(bool Table, const std::vector<TCard>& Seen,
 int32_t LeftIn(const TOptions& Options, int32_t Unknown, const std::string& Unknowns) {
     const int32_t Left = *Options.Left;
     if (Left > Unknown) {
-        throw TUsageError{"--left " + std::to_string(Left) + ": only " +
-                          CardCount(size_t(Unknown)) + " are " + Unknowns};
+        throw TUsageError{"--left " + std::to_string(Left) + " is more than the " +
+                          CardCount(size_t(Unknown)) + " " + Unknowns};
     }
     return Left;
 }
@@ -490,10 +609,7 @@ void RunHand(const TOptions& Options, std::ostream& Out) {
     const std::vector<TCard> Seen = ParseCardWords(Options.Seen);
     const std::vector<TCard> Back = ParseCardWords(Options.Back);
     const TDeal Deal = DealOf(Cards, "");
-    TPool Rest = FullPool(Options.Packs);
-    std::vector<TCard> All = DealtSince(Cards, Back, "the hand");
-    All.insert(All.end(), Seen.begin(), Seen.end());
-    TakeOutCards(Rest, All, Options.Packs, Seen.empty() ? "dealt" : "dealt or seen");
+    const TPool Rest = RestOfDeckOrError(Options, Cards, Seen, Back, true);
     const int32_t Unknown = PoolSize(Rest);
     const TCategoryLookup Lookup(Options.Rules);
     std::array<THold, 32> Holds{};
@@ -548,6 +664,28 @@ void RunHand(const TOptions& Options, std::ostream& Out) {
     }
 }
 
+// The rows of a table's hands; a plan has a column for the cards drawn before each hand,
+// and its other hold is the one best for the hand alone.
+void WriteTableHands(const std::vector<TTableHand>& Hands, bool Plan, std::ostream& Out) {
+    const size_t Before = Plan ? 6 : 0;
+    Out << Pad("Hand", 6) << Pad("Dealt", 16) << Pad("Hold", 16)
+        << (Plan ? Pad("Before", Before, true) : "") << Pad("Expected return", 18, true)
+        << "  Exact\n";
+    for (size_t h = 0; h < Hands.size(); ++h) {
+        const TTableHand& Hand = Hands[h];
+        Out << Pad(std::to_string(h + 1), 6) << Pad(CardsText(Hand.Deal, 31), 16)
+            << Pad(CardsText(Hand.Deal, Hand.Hold.Mask), 16)
+            << (Plan ? Pad(std::to_string(Hand.DrawnBefore), Before, true) : "")
+            << Pad(Return(Hand.Hold), 18, true) << "  " << Exact(Hand.Hold) << "\n";
+        if (Hand.Other) {
+            Out << Pad("", 6) << Pad(Plan ? "alone:" : "fresh deck:", 16)
+                << Pad(CardsText(Hand.Deal, Hand.Other->Mask), 16 + Before)
+                << Pad(Return(*Hand.Other), 18, true) << "  " << Exact(*Hand.Other) << "  ("
+                << Decimal(Hand.OtherLess, 6) << (Plan ? " less for the table)\n" : " less)\n");
+        }
+    }
+}
+
 void RunTable(const TOptions& Options, std::ostream& Out) {
     const size_t Count = Options.Words.size();
     if (Count == 0) {
@@ -565,9 +703,7 @@ void RunTable(const TOptions& Options, std::ostream& Out) {
     }
     const std::vector<TCard> Seen = ParseCardWords(Options.Seen);
     const std::vector<TCard> Back = ParseCardWords(Options.Back);
-    TPool Rest = FullPool(Options.Packs);
-    TakeOutCards(Rest, DealtSince(Dealt, Back, "the table"), Options.Packs, "dealt");
-    TakeOutCards(Rest, Seen, Options.Packs, "dealt or seen");
+    const TPool Rest = RestOfDeckOrError(Options, Dealt, Seen, Back, false);
     const int32_t Unknown = PoolSize(Rest);
     const std::string Unknowns = UnknownsText(true, Seen, Back);
     const TCategoryLookup Lookup(Options.Rules);
@@ -582,21 +718,7 @@ void RunTable(const TOptions& Options, std::ostream& Out) {
             << "cards drawn before each hand; below a hand, when the hold best for it alone\n"
             << "differs, that hold, its return for the hand, and how much less the whole table\n"
             << "returns with it.\n\n";
-        Out << Pad("Hand", 6) << Pad("Dealt", 16) << Pad("Hold", 16) << Pad("Before", 6, true)
-            << Pad("Expected return", 18, true) << "  Exact\n";
-        for (size_t h = 0; h < Count; ++h) {
-            const TTableHand& Hand = Plan.Hands[h];
-            Out << Pad(std::to_string(h + 1), 6) << Pad(CardsText(Hand.Deal, 31), 16)
-                << Pad(CardsText(Hand.Deal, Hand.Hold.Mask), 16)
-                << Pad(std::to_string(Hand.DrawnBefore), 6, true)
-                << Pad(Return(Hand.Hold), 18, true) << "  " << Exact(Hand.Hold) << "\n";
-            if (Hand.Other) {
-                Out << Pad("", 6) << Pad("alone:", 16)
-                    << Pad(CardsText(Hand.Deal, Hand.Other->Mask), 22)
-                    << Pad(Return(*Hand.Other), 18, true) << "  " << Exact(*Hand.Other) << "  ("
-                    << Decimal(Hand.OtherLess, 6) << " less for the table)\n";
-            }
-        }
+        WriteTableHands(Plan.Hands, true, Out);
         Out << Pad("All hands", 44) << Pad(Decimal(Plan.Total, 6), 18, true) << "  "
             << Fraction(Plan.Total) << "\n";
         return;
@@ -608,21 +730,7 @@ void RunTable(const TOptions& Options, std::ostream& Out) {
     Out << "; each hand draws from the " << Unknown << " cards " << Unknowns << ")\n"
         << "Each hand's best hold with the other hands seen; below it, when a fresh deck\n"
         << "suggests another hold, that hold, its return here and how much less it is.\n\n";
-    Out << Pad("Hand", 6) << Pad("Dealt", 16) << Pad("Hold", 16) << Pad("Expected return", 18, true)
-        << "  Exact\n";
-    const auto Hands = TableHolds(Deals, Rest, Options.Packs, Lookup, Options.Pays);
-    for (size_t h = 0; h < Count; ++h) {
-        const TTableHand& Hand = Hands[h];
-        Out << Pad(std::to_string(h + 1), 6) << Pad(CardsText(Hand.Deal, 31), 16)
-            << Pad(CardsText(Hand.Deal, Hand.Hold.Mask), 16) << Pad(Return(Hand.Hold), 18, true)
-            << "  " << Exact(Hand.Hold) << "\n";
-        if (Hand.Other) {
-            Out << Pad("", 6) << Pad("fresh deck:", 16)
-                << Pad(CardsText(Hand.Deal, Hand.Other->Mask), 16)
-                << Pad(Return(*Hand.Other), 18, true) << "  " << Exact(*Hand.Other) << "  ("
-                << Decimal(Hand.OtherLess, 6) << " less)\n";
-        }
-    }
+    WriteTableHands(TableHolds(Deals, Rest, Options.Packs, Lookup, Options.Pays), false, Out);
 }
 
 // Draws the bar only once a run has taken a second, so quick runs stay quiet.

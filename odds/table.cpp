@@ -33,6 +33,29 @@ std::optional<int32_t> TakeOut(TPool& Pool, const std::vector<int32_t>& Types) {
     return std::nullopt;
 }
 
+std::variant<TPool, TDeckFault> RestOfDeck(int32_t Packs, std::vector<int32_t> Dealt,
+                                           std::vector<int32_t> Seen,
+                                           const std::vector<int32_t>& Back) {
+    for (const int32_t t : Back) {
+        auto Found = std::find(Dealt.begin(), Dealt.end(), t);
+        if (Found != Dealt.end()) {
+            Dealt.erase(Found);
+        } else if (Found = std::find(Seen.begin(), Seen.end(), t); Found != Seen.end()) {
+            Seen.erase(Found);
+        } else {
+            return TDeckFault{TDeckFault::TKind::Back, t};
+        }
+    }
+    TPool Rest = FullPool(Packs);
+    if (const auto Type = TakeOut(Rest, Dealt)) {
+        return TDeckFault{TDeckFault::TKind::Dealt, *Type};
+    }
+    if (const auto Type = TakeOut(Rest, Seen)) {
+        return TDeckFault{TDeckFault::TKind::Seen, *Type};
+    }
+    return Rest;
+}
+
 std::vector<TTableHand> TableHolds(const std::vector<TDeal>& Deals, const TPool& Rest,
                                    int32_t Packs, const TCategoryLookup& Lookup,
                                    const TPayTable& Pays) {

@@ -4,6 +4,7 @@
 #include "exact.h"
 
 #include <optional>
+#include <variant>
 #include <vector>
 
 // The cards a hold keeps, whichever copy: two holds with equal keys are one hold.
@@ -12,6 +13,23 @@ std::vector<int32_t> HoldKey(const TDeal& Deal, uint32_t Mask);
 // Takes the card types out of the pool; the first one it no longer holds stops it and is
 // returned.
 std::optional<int32_t> TakeOut(TPool& Pool, const std::vector<int32_t>& Types);
+
+// Why the cards given cannot all come out of a fresh deck: a card named by Back more often
+// than the dealt and the seen cards hold it, or one copy more of a card than the packs
+// hold, found taking out the dealt cards or then the seen ones.
+struct TDeckFault {
+    enum class TKind { Back, Dealt, Seen };
+    TKind Kind = TKind::Dealt;
+    int32_t Type = 0;
+};
+
+// The rest of a fresh deck of Packs, the card types left to draw from: without the cards
+// dealt since the last shuffle and without the seen ones. Back names the cards dealt before
+// a reshuffle in the middle of the deal, each one of the dealt or the seen cards: they are
+// in the deck again.
+std::variant<TPool, TDeckFault> RestOfDeck(int32_t Packs, std::vector<int32_t> Dealt,
+                                           std::vector<int32_t> Seen,
+                                           const std::vector<int32_t>& Back);
 
 // One hand of a table, the hold it plays and the return of that hold.
 struct TTableHand {

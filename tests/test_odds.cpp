@@ -5,6 +5,7 @@
 #include "notation.h"
 #include "table.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -207,6 +208,8 @@ private slots:
     void reshuffleMatchesBruteForce();
     void planMatchesExhaustiveSearch_data();
     void planMatchesExhaustiveSearch();
+    void restOfDeck_data();
+    void restOfDeck();
     void commandLine_data();
     void commandLine();
     void unchangedOutput_data();
@@ -214,6 +217,7 @@ private slots:
     void tableWithLeftKeepsColumns();
     void eachHoldListedOnce();
     void version();
+    void optionsDocumented();
     void writeErrors_data();
     void writeErrors();
     void threadCountsAgree();
@@ -763,6 +767,54 @@ void TestOdds::planMatchesExhaustiveSearch() {
     QCOMPARE(Differs, aloneDiffers);
 }
 
+void TestOdds::restOfDeck_data() {
+    QTest::addColumn<int>("packs");
+    QTest::addColumn<QString>("dealt");
+    QTest::addColumn<QString>("seen");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<QString>("fault"); // "back", "dealt" or "seen" and its card; empty: none
+    const QString Hand = "J0 J1 42 93 K3";
+    QTest::newRow("hand and seen out") << 1 << Hand << "A0 A1" << "" << "";
+    QTest::newRow("a card dealt twice") << 1 << Hand + " J0" << "" << "" << "dealt J0";
+    QTest::newRow("twice with two packs") << 2 << Hand + " J0" << "J0" << "" << "seen J0";
+    QTest::newRow("seen twice") << 1 << Hand << "A0 A0" << "" << "seen A0";
+    QTest::newRow("seen and dealt") << 1 << Hand << "J1" << "" << "seen J1";
+    // Dealt before a reshuffle in the middle of the deal, a card can be dealt again.
+    QTest::newRow("back, dealt again") << 1 << Hand + " J0" << "" << "J0" << "";
+    QTest::newRow("back among the seen cards") << 1 << Hand << "A0 J1" << "J1 A0" << "";
+    QTest::newRow("back named more often than given") << 1 << Hand << "A0" << "A0 A0" << "back A0";
+    QTest::newRow("back never given") << 1 << Hand << "" << "J0 Q2" << "back Q2";
+}
+
+void TestOdds::restOfDeck() {
+    QFETCH(int, packs);
+    QFETCH(QString, dealt);
+    QFETCH(QString, seen);
+    QFETCH(QString, back);
+    QFETCH(QString, fault);
+    const auto Rest = RestOfDeck(packs, TypesOf(dealt), TypesOf(seen), TypesOf(back));
+    if (!fault.isEmpty()) {
+        QVERIFY(std::holds_alternative<TDeckFault>(Rest));
+        const TDeckFault Fault = std::get<TDeckFault>(Rest);
+        const char* Kind = Fault.Kind == TDeckFault::TKind::Back    ? "back"
+                           : Fault.Kind == TDeckFault::TKind::Dealt ? "dealt"
+                                                                    : "seen";
+        QCOMPARE(QString(Kind) + " " + QString::fromStdString(CardText(TypeCard(Fault.Type))),
+                 fault);
+        return;
+    }
+    QVERIFY(std::holds_alternative<TPool>(Rest));
+    // Out are the cards given, but for those back in the deck: each card counted on its own.
+    TPool Expected = FullPool(packs);
+    for (const int32_t t : TypesOf(dealt + " " + seen)) {
+        --Expected[size_t(t)];
+    }
+    for (const int32_t t : TypesOf(back)) {
+        ++Expected[size_t(t)];
+    }
+    QCOMPARE(std::get<TPool>(Rest), Expected);
+}
+
 void TestOdds::commandLine_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
@@ -812,6 +864,15 @@ void TestOdds::commandLine_data() {
         << "J0 is dealt 3 times, but two packs hold it twice";
     QTest::newRow("a card twice across a table")
         << QStringList{"table", Hand, "A0 A1 22 33 42"} << 2 << "42 is dealt twice";
+    // A card dealt again after a reshuffle in the middle of the deal looks the same.
+    QTest::newRow("a card twice, the ways out")
+        << QStringList{"table", Hand, "A0 A1 22 33 42"} << 2
+        << "42 is dealt twice, but one pack holds it once (--packs 2; after a reshuffle in the "
+           "middle of the deal, --left and --back)\n";
+    QTest::newRow("a card three times, the way out")
+        << QStringList{"hand", Hand, "--seen", "J1 J1", "--packs", "2"} << 2
+        << "two packs hold it twice (after a reshuffle in the middle of the deal, --left and "
+           "--back)\n";
     QTest::newRow("short hand in a table")
         << QStringList{"table", Hand, "A0 A1 22 33"} << 2 << "hand 2: a hand is five cards, not 4";
     QTest::newRow("six hands") << QStringList{"table",          Hand,
@@ -846,6 +907,27 @@ void TestOdds::commandLine_data() {
                                << "bad value 'jacks' for --rules";
     QTest::newRow("unknown command") << QStringList{"deal"} << 2 << "unknown command 'deal'";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "vantrel-odds census";
+    // The options' lines: names beside the text, which wraps where it breaks.
+    QTest::newRow("help, a long name")
+        << QStringList{"--help"} << 0
+        << "\n  --rules game|standard\n                       game (default): this game's rules";
+    // Lines of 90 columns, and one broken shorter where the text says so.
+    QTest::newRow("help, lines full and broken")
+        << QStringList{"--help"} << 0
+        << "\n  --left N             (hand, table) N cards are left in the deck before it is "
+           "reshuffled,\n";
+    QTest::newRow("help, where an option goes and a line broken")
+        << QStringList{"--help"} << 0
+        << "\n  --threads N          (game, strategy, hand --card) threads to use, 1 to 1024;\n"
+           "                       default: one per processor\n  --lines L            "
+           "(strategy, hand --card) the best card of at most L lines, 1 to\n"
+           "                       1024, above the last, to discard everything; default";
+    QTest::newRow("help, what an option needs")
+        << QStringList{"--help"} << 0
+        << "\n  --before B           (hand, with --left) B cards go to the hands before this "
+           "one, 0 to\n                       20; when";
+    QTest::newRow("help, one hand or more at a table")
+        << QStringList{"--help"} << 0 << "\n  vantrel-odds table \"HAND\"... [--seen";
     // The suit numbers are those of the picture files: suit 2 runs from 127 (its ace).
     QTest::newRow("help names the pictures")
         << QStringList{"hand", "-h"} << 0 << "2: 127.png (ace) to 139.png (king), a red heart\n";
@@ -874,10 +956,13 @@ void TestOdds::commandLine_data() {
         << "bad value '105' for --left";
     QTest::newRow("left, more than the cards not in the hand")
         << QStringList{"hand", Hand, "--left", "48"} << 2
-        << "--left 48: only 47 cards are not in the hand";
+        << "--left 48 is more than the 47 cards not in the hand";
     QTest::newRow("left, more than the cards not dealt or seen")
         << QStringList{"table", Hand, "A0 A1 22 33 43", "--seen", "T0", "--left", "42"} << 2
-        << "--left 42: only 41 cards are neither in a hand nor seen";
+        << "--left 42 is more than the 41 cards neither in a hand nor seen";
+    QTest::newRow("left, more than the cards no hand holds")
+        << QStringList{"table", Hand, "A0 A1 22 33 43", "--left", "43"} << 2
+        << "--left 43 is more than the 42 cards no hand holds\n";
     QTest::newRow("left outside hand and table")
         << QStringList{"game", "--left", "3"} << 2 << "--left is for the hand and table commands";
     QTest::newRow("before without left")
@@ -897,6 +982,15 @@ void TestOdds::commandLine_data() {
     QTest::newRow("back, a card not in the hand")
         << QStringList{"hand", Hand, "--back", "J0 J2", "--left", "5"} << 2
         << "--back names J2 more often than the hand holds it";
+    // The other hands of the round are seen cards: those dealt before the reshuffle too.
+    QTest::newRow("back, the other hands' cards given as seen")
+        << QStringList{"hand", Hand, "--seen", "A0 A1", "--back", "A1 J0", "--left", "5"} << 0
+        << "(one pack, game rules; 2 cards seen; 2 cards dealt before the reshuffle; 5 cards "
+           "left in the deck: every card drawn comes from the 47 neither dealt since the "
+           "reshuffle nor seen)\n";
+    QTest::newRow("back, a card neither in the hand nor seen")
+        << QStringList{"hand", Hand, "--seen", "A0", "--back", "A2", "--left", "5"} << 2
+        << "--back names A2 more often than the hand and --seen hold it";
     QTest::newRow("back, a card more often than the table holds it")
         << QStringList{"table", Hand, "A0 A1 22 33 43", "--back", "A0 A0", "--left", "5"} << 2
         << "--back names A0 more often than the table holds it";
@@ -1055,6 +1149,49 @@ void TestOdds::version() {
     QCOMPARE(Run.Status, 0);
     QVERIFY2(QRegularExpression("^vantrel-odds \\d+\\.\\d+\\.\\d+\\n$").match(Run.Out).hasMatch(),
              qPrintable(Run.Out));
+}
+
+QString ReadAll(const char* Path) {
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly)) {
+        qFatal("cannot read %s", Path);
+    }
+    return QString::fromUtf8(File.readAll());
+}
+
+// Every option of the help has its entry in the manual page and is named in the README.
+void TestOdds::optionsDocumented() {
+    const TRun Run = RunOdds({"--help"});
+    QCOMPARE(Run.Status, 0);
+    const QString Manual = ReadAll(VANTREL_ODDS_MANUAL);
+    const QString Readme = ReadAll(VANTREL_ODDS_README);
+    QStringList Entries; // the manual's item headings, the lines after .TP
+    const QStringList Lines = Manual.split('\n');
+    for (qsizetype i = 1; i < Lines.size(); ++i) {
+        if (Lines[i - 1] == ".TP") {
+            Entries += Lines[i];
+        }
+    }
+    QStringList Options;
+    const QRegularExpression Option("^  (?:-h, )?(--[a-z]+)", QRegularExpression::MultilineOption);
+    for (auto Match = Option.globalMatch(Run.Out); Match.hasNext();) {
+        Options += Match.next().captured(1);
+    }
+    QVERIFY2(Options.contains("--packs") && Options.contains("--help"), qPrintable(Run.Out));
+    for (const QString& Name : Options) {
+        const QString Escaped = QString(Name).replace("-", "\\-");
+        QVERIFY2(std::any_of(Entries.begin(), Entries.end(),
+                             [&](const QString& Entry) {
+                                 return QRegularExpression(QRegularExpression::escape(Escaped) +
+                                                           "\\b")
+                                     .match(Entry)
+                                     .hasMatch();
+                             }),
+                 qPrintable(Name + " has no entry in the manual page"));
+        QVERIFY2(
+            QRegularExpression(QRegularExpression::escape(Name) + "\\b").match(Readme).hasMatch(),
+            qPrintable(Name + " is not in the README"));
+    }
 }
 
 void TestOdds::writeErrors_data() {
