@@ -541,11 +541,10 @@ struct TOddsTable::TFour {
 };
 
 TOddsTable::TOddsTable(int32_t Packs, TRules Rules, int32_t Threads, const TPayTable& Pays)
-    : FPacks(Packs), FThreads(std::max(Threads, 1)),
-      FContaining(ZeroedTables<decltype(FContaining)>()),
-      FPaySum(ZeroedTables<decltype(FPaySum)>()),
-      FFours(static_cast<TFour*>(Zeroed(FourRankMultisets, sizeof(TFour)))),
-      FLookup(Rules, FThreads), FPays(Pays) {
+    : Packs(Packs), Threads(std::max(Threads, 1)), Containing(ZeroedTables<decltype(Containing)>()),
+      PaySum(ZeroedTables<decltype(PaySum)>()),
+      Fours(static_cast<TFour*>(Zeroed(FourRankMultisets, sizeof(TFour)))),
+      Lookup(Rules, this->Threads), Pays(Pays) {
     AddFifthCards();
     for (size_t k = 4; k > 0; --k) {
         SumDown(k);
@@ -553,17 +552,17 @@ TOddsTable::TOddsTable(int32_t Packs, TRules Rules, int32_t Threads, const TPayT
 }
 
 void TOddsTable::SumPays(size_t Size, uint32_t Slot) {
-    const TEntry& Entry = FContaining[Size][Slot];
-    int64_t Pays = 0;
+    const TEntry& Entry = Containing[Size][Slot];
+    int64_t Total = 0;
     for (size_t c = 0; c < CategoryCount; ++c) {
-        Pays += int64_t{Entry[c]} * FPays[c];
+        Total += int64_t{Entry[c]} * Pays[c];
     }
-    FPaySum[Size][Slot] = Pays; // written, not added to: a read first would fault twice
+    PaySum[Size][Slot] = Total; // written, not added to: a read first would fault twice
 }
 
 void TOddsTable::AddFifthCards() {
-    TFour* const Fours = FFours.get();
-    const auto OfType = static_cast<uint32_t>(FPacks);
+    TFour* const ByRanks = Fours.get();
+    const auto OfType = static_cast<uint32_t>(Packs);
     TRanks Four{};
     for (Four[0] = 0; Four[0] < 13; ++Four[0]) {
         for (Four[1] = Four[0]; Four[1] < 13; ++Four[1]) {
@@ -573,7 +572,7 @@ void TOddsTable::AddFifthCards() {
                     for (size_t i = 0; i < 4; ++i) {
                         Index += FourRankTerm(Four[i], i);
                     }
-                    TFour& Of = Fours[static_cast<size_t>(Index)];
+                    TFour& Of = ByRanks[static_cast<size_t>(Index)];
                     for (int32_t r = 0; r < 13; ++r) {
                         TRanks Hand = Four;
                         Hand[4] = r;
@@ -583,7 +582,7 @@ void TOddsTable::AddFifthCards() {
                         auto& Categories = Of.FiveWith[static_cast<size_t>(r)];
                         for (size_t f = 0; f < 2; ++f) {
                             Categories[f] =
-                                static_cast<uint8_t>(FLookup.BySortedRanks(Hand, f == 1));
+                                static_cast<uint8_t>(Lookup.BySortedRanks(Hand, f == 1));
                         }
                         Of.Fifths[0][Categories[0]] += 4 * OfType;
                         Of.Fifths[1][Categories[0]] += 3 * OfType;
@@ -593,8 +592,8 @@ void TOddsTable::AddFifthCards() {
             }
         }
     }
-    ParallelFor(MultisetItems(4), FThreads, [&](size_t, size_t Item) {
-        ForEachMultiset(4, FPacks, Item, [&](const TDeal& Part) {
+    ParallelFor(MultisetItems(4), Threads, [&](size_t, size_t Item) {
+        ForEachMultiset(4, Packs, Item, [&](const TDeal& Part) {
             uint32_t Self = 0;
             int32_t FourIndex = 0;
             for (size_t i = 0; i < 4; ++i) {
@@ -604,13 +603,13 @@ void TOddsTable::AddFifthCards() {
             const int32_t Suit = Part[0] % 4;
             const size_t OneSuit =
                 Part[1] % 4 == Suit && Part[2] % 4 == Suit && Part[3] % 4 == Suit ? 1 : 0;
-            const TFour& Of = Fours[static_cast<size_t>(FourIndex)];
+            const TFour& Of = ByRanks[static_cast<size_t>(FourIndex)];
             // Made here and stored whole: the table's first touch of it is a write.
             TEntry Entry = Of.Fifths[OneSuit];
             for (size_t i = 0; i < 4; ++i) {
                 --Entry[Of.FiveWith[static_cast<size_t>(Part[i] / 4)][OneSuit]];
             }
-            FContaining[4][Self] = Entry;
+            Containing[4][Self] = Entry;
             SumPays(4, Self);
         });
     });
@@ -621,11 +620,11 @@ void TOddsTable::SumDown(size_t Size) {
     // contain T, and a type t adds Packs - (copies of t in T) physical cards to T. Each T
     // gathers from its supersets, so the threads write apart.
     const size_t Lower = Size - 1;
-    const auto& Upper = FContaining[Size];
+    const auto& Upper = Containing[Size];
     // The smaller tables take less time than starting the threads would.
-    const int32_t Threads = Size == 4 ? FThreads : 1;
-    ParallelFor(MultisetItems(Lower), Threads, [&](size_t, size_t Item) {
-        ForEachMultiset(Lower, FPacks, Item, [&](const TDeal& Part) {
+    const int32_t Workers = Size == 4 ? Threads : 1;
+    ParallelFor(MultisetItems(Lower), Workers, [&](size_t, size_t Item) {
+        ForEachMultiset(Lower, Packs, Item, [&](const TDeal& Part) {
             // The slot terms of T's cards before an inserted type, and after it (one further on).
             std::array<uint32_t, 6> Before{};
             std::array<uint32_t, 6> After{};
@@ -644,10 +643,10 @@ void TOddsTable::SumDown(size_t Size) {
                     ++Copies;
                     ++Position;
                 }
-                if (Copies >= FPacks) {
+                if (Copies >= Packs) {
                     continue;
                 }
-                const auto Twice = static_cast<uint32_t>(FPacks - Copies - 1); // 1 or 2 ways
+                const auto Twice = static_cast<uint32_t>(Packs - Copies - 1); // 1 or 2 ways
                 const TEntry& Source =
                     Upper[Before[Position] + Slot(t, Position) + After[Position]];
 #pragma GCC unroll 16
@@ -655,7 +654,7 @@ void TOddsTable::SumDown(size_t Size) {
                     Sum[c] += Source[c] << Twice;
                 }
             }
-            TEntry& Target = FContaining[Lower][Before[Lower]];
+            TEntry& Target = Containing[Lower][Before[Lower]];
             for (size_t c = 0; c < CategoryCount; ++c) {
                 Target[c] = static_cast<uint32_t>(Sum[c] / (6 - Size));
             }
@@ -682,14 +681,14 @@ int32_t TOddsTable::DealCategory(const TDeal& SortedDeal) const {
         Ranks[i] = SortedDeal[i] / 4;
         Flush = Flush && SortedDeal[i] % 4 == SortedDeal[0] % 4;
     }
-    return FLookup.BySortedRanks(Ranks, Flush);
+    return Lookup.BySortedRanks(Ranks, Flush);
 }
 
 TSubsetCounts TOddsTable::SubsetCounts(const TDeal& SortedDeal) const {
     const auto Index = Slots(SortedDeal);
     TSubsetCounts Counts{};
     for (uint32_t m = 0; m < 31; ++m) {
-        const TEntry& Entry = FContaining[MaskBits[m]][Index[m]];
+        const TEntry& Entry = Containing[MaskBits[m]][Index[m]];
         std::copy(Entry.begin(), Entry.end(), Counts[m].begin());
     }
     Counts[31][static_cast<size_t>(DealCategory(SortedDeal))] = 1;
@@ -698,7 +697,7 @@ TSubsetCounts TOddsTable::SubsetCounts(const TDeal& SortedDeal) const {
 
 TCounts TOddsTable::AllHands() const {
     TCounts Counts{};
-    std::copy(FContaining[0][0].begin(), FContaining[0][0].end(), Counts.begin());
+    std::copy(Containing[0][0].begin(), Containing[0][0].end(), Counts.begin());
     return Counts;
 }
 
@@ -706,30 +705,30 @@ THold TOddsTable::BestHold(const TDeal& SortedDeal) const {
     const auto Index = Slots(SortedDeal);
     const int32_t Category = DealCategory(SortedDeal);
     // The same inclusion and exclusion as HoldsFromSubsets, on the pay sums alone.
-    std::array<int64_t, 32> Pays{};
+    std::array<int64_t, 32> HoldPays{};
 #pragma GCC unroll 32
     for (uint32_t m = 0; m < 31; ++m) {
-        Pays[m] = FPaySum[MaskBits[m]][Index[m]];
+        HoldPays[m] = PaySum[MaskBits[m]][Index[m]];
     }
-    Pays[31] = FPays[static_cast<size_t>(Category)];
-    LessSupersets<1>(Pays);
-    LessSupersets<2>(Pays);
-    LessSupersets<4>(Pays);
-    LessSupersets<8>(Pays);
-    LessSupersets<16>(Pays);
+    HoldPays[31] = Pays[static_cast<size_t>(Category)];
+    LessSupersets<1>(HoldPays);
+    LessSupersets<2>(HoldPays);
+    LessSupersets<4>(HoldPays);
+    LessSupersets<8>(HoldPays);
+    LessSupersets<16>(HoldPays);
     // Each pay sum weighted to the common count of draws, a whole multiple of every hold's:
     // the order of the expected pays with no division and no 128-bit product. The mask goes
     // below it, upside down, so that one maximum also takes the lower mask on a tie.
-    const TDraws& Draws = DrawsOf[static_cast<size_t>(FPacks - 1)];
+    const TDraws& Draws = DrawsOf[static_cast<size_t>(Packs - 1)];
     uint64_t Top = 0;
 #pragma GCC unroll 32
     for (uint32_t m = 0; m < 32; ++m) {
-        const auto Weighted = static_cast<uint64_t>(Pays[m] * Draws.Weight[MaskBits[m]]);
+        const auto Weighted = static_cast<uint64_t>(HoldPays[m] * Draws.Weight[MaskBits[m]]);
         Top = std::max(Top, Weighted << 5 | (31 - m));
     }
     THold Best;
     Best.Mask = 31 - static_cast<uint32_t>(Top & 31);
-    Best.PaySum = Pays[Best.Mask];
+    Best.PaySum = HoldPays[Best.Mask];
     Best.Draws = Draws.Count[MaskBits[Best.Mask]];
     // The final categories of that hold alone: over the supersets of its mask. The sum is a
     // count of draws, well inside 32 bits, so it is exact even where a partial sum wraps.
@@ -741,7 +740,7 @@ THold TOddsTable::BestHold(const TDeal& SortedDeal) const {
         Extra = (Extra - 1) & Free;
         const uint32_t m = Best.Mask | Extra;
         const uint32_t Negate = MaskBits[Extra] % 2 == 0 ? 0 : ~0u;
-        const TEntry& Entry = FContaining[MaskBits[m]][Index[m]];
+        const TEntry& Entry = Containing[MaskBits[m]][Index[m]];
         std::array<TLanes, LaneGroups> Counts{};
         std::memcpy(Counts.data(), Entry.data(), sizeof Entry);
         for (size_t g = 0; g < LaneGroups; ++g) {
@@ -756,21 +755,21 @@ THold TOddsTable::BestHold(const TDeal& SortedDeal) const {
 
 TGameResult TOddsTable::Game(const TProgress& Progress) const {
     TGameResult Result;
-    Result.Deals = Choose(52 * FPacks, 5);
+    Result.Deals = Choose(52 * Packs, 5);
     Result.Scale = 1;
     for (int32_t Drawn = 0; Drawn <= 5; ++Drawn) {
-        Result.Scale = std::lcm(Result.Scale, Choose(CardsLeft(FPacks), Drawn));
+        Result.Scale = std::lcm(Result.Scale, Choose(CardsLeft(Packs), Drawn));
     }
     // Each item's sums are added under a lock: a list of sums by thread would be one more
     // allocation after the threads have started, when they may have taken what memory is left.
     std::mutex SumsLock;
     const auto Total = static_cast<uint64_t>(ClassItems);
     std::atomic<uint64_t> Done{0};
-    ParallelFor(ClassItems, FThreads, [&](size_t Thread, size_t Item) {
+    ParallelFor(ClassItems, Threads, [&](size_t Thread, size_t Item) {
         std::array<TUInt128, CategoryCount> Sum{};
         int64_t Classes = 0;
         // The smallest suit 0 first: it leaves the most classes to the other suits.
-        ForEachClass(FPacks, 2 + Item / 169, Item % 169, [&](const TDealClass& Class) {
+        ForEachClass(Packs, 2 + Item / 169, Item % 169, [&](const TDealClass& Class) {
             const THold Best = BestHold(Class.Deal);
             const int64_t Weight = Class.Weight * (Result.Scale / Best.Draws);
             for (size_t c = 0; c < CategoryCount; ++c) {

@@ -119,16 +119,16 @@ private:
     };
     template <typename T> using TZeroed = std::unique_ptr<T[], TFree>;
 
-    int32_t FPacks;
-    int32_t FThreads;
+    int32_t Packs;
+    int32_t Threads;
     // What a fifth card adds to four, by their ranks (see AddFifthCards).
     struct TFour;
 
     // Made before any thread starts, the lookup's too: threads that take what memory is left
     // then only leave the work to fewer of them.
-    std::array<TZeroed<TEntry>, 5> FContaining; // by the size of the contained multiset
-    std::array<TZeroed<int64_t>, 5> FPaySum;    // the pays of those hands added up
-    TZeroed<TFour> FFours;
-    TCategoryLookup FLookup;
-    TPayTable FPays;
+    std::array<TZeroed<TEntry>, 5> Containing; // by the size of the contained multiset
+    std::array<TZeroed<int64_t>, 5> PaySum;    // the pays of those hands added up
+    TZeroed<TFour> Fours;
+    TCategoryLookup Lookup;
+    TPayTable Pays;
 };

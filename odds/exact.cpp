@@ -4,22 +4,22 @@
 
 TBigUInt::TBigUInt(TUInt128 Value) {
     for (; Value != 0; Value >>= 32) {
-        FLimbs.push_back(static_cast<uint32_t>(Value));
+        Limbs.push_back(static_cast<uint32_t>(Value));
     }
 }
 
 void TBigUInt::Trim() {
-    while (!FLimbs.empty() && FLimbs.back() == 0) {
-        FLimbs.pop_back();
+    while (!Limbs.empty() && Limbs.back() == 0) {
+        Limbs.pop_back();
     }
 }
 
 size_t TBigUInt::BitCount() const {
-    if (FLimbs.empty()) {
+    if (Limbs.empty()) {
         return 0;
     }
-    size_t Bits = 32 * (FLimbs.size() - 1);
-    for (uint32_t Top = FLimbs.back(); Top != 0; Top >>= 1) {
+    size_t Bits = 32 * (Limbs.size() - 1);
+    for (uint32_t Top = Limbs.back(); Top != 0; Top >>= 1) {
         ++Bits;
     }
     return Bits;
@@ -27,16 +27,16 @@ size_t TBigUInt::BitCount() const {
 
 TBigUInt operator+(const TBigUInt& A, const TBigUInt& B) {
     TBigUInt Sum;
-    const size_t Size = std::max(A.FLimbs.size(), B.FLimbs.size());
-    Sum.FLimbs.resize(Size + 1);
+    const size_t Size = std::max(A.Limbs.size(), B.Limbs.size());
+    Sum.Limbs.resize(Size + 1);
     uint64_t Carry = 0;
     for (size_t i = 0; i < Size; ++i) {
-        Carry += i < A.FLimbs.size() ? A.FLimbs[i] : 0;
-        Carry += i < B.FLimbs.size() ? B.FLimbs[i] : 0;
-        Sum.FLimbs[i] = static_cast<uint32_t>(Carry);
+        Carry += i < A.Limbs.size() ? A.Limbs[i] : 0;
+        Carry += i < B.Limbs.size() ? B.Limbs[i] : 0;
+        Sum.Limbs[i] = static_cast<uint32_t>(Carry);
         Carry >>= 32;
     }
-    Sum.FLimbs[Size] = static_cast<uint32_t>(Carry);
+    Sum.Limbs[Size] = static_cast<uint32_t>(Carry);
     Sum.Trim();
     return Sum;
 }
@@ -44,10 +44,10 @@ TBigUInt operator+(const TBigUInt& A, const TBigUInt& B) {
 TBigUInt operator-(const TBigUInt& A, const TBigUInt& B) {
     TBigUInt Difference = A;
     int64_t Borrow = 0;
-    for (size_t i = 0; i < Difference.FLimbs.size(); ++i) {
-        int64_t Limb = int64_t{A.FLimbs[i]} - Borrow - (i < B.FLimbs.size() ? B.FLimbs[i] : 0);
+    for (size_t i = 0; i < Difference.Limbs.size(); ++i) {
+        int64_t Limb = int64_t{A.Limbs[i]} - Borrow - (i < B.Limbs.size() ? B.Limbs[i] : 0);
         Borrow = Limb < 0 ? 1 : 0;
-        Difference.FLimbs[i] = static_cast<uint32_t>(Limb + (Borrow << 32));
+        Difference.Limbs[i] = static_cast<uint32_t>(Limb + (Borrow << 32));
     }
     Difference.Trim();
     return Difference;
@@ -58,28 +58,28 @@ TBigUInt operator*(const TBigUInt& A, const TBigUInt& B) {
     if (A.IsZero() || B.IsZero()) {
         return Product;
     }
-    Product.FLimbs.assign(A.FLimbs.size() + B.FLimbs.size(), 0);
-    for (size_t i = 0; i < A.FLimbs.size(); ++i) {
+    Product.Limbs.assign(A.Limbs.size() + B.Limbs.size(), 0);
+    for (size_t i = 0; i < A.Limbs.size(); ++i) {
         uint64_t Carry = 0;
-        for (size_t j = 0; j < B.FLimbs.size(); ++j) {
+        for (size_t j = 0; j < B.Limbs.size(); ++j) {
             // At most (2^32 - 1)^2 + 2 (2^32 - 1) = 2^64 - 1: no overflow.
-            Carry += uint64_t{A.FLimbs[i]} * B.FLimbs[j] + Product.FLimbs[i + j];
-            Product.FLimbs[i + j] = static_cast<uint32_t>(Carry);
+            Carry += uint64_t{A.Limbs[i]} * B.Limbs[j] + Product.Limbs[i + j];
+            Product.Limbs[i + j] = static_cast<uint32_t>(Carry);
             Carry >>= 32;
         }
-        Product.FLimbs[i + B.FLimbs.size()] = static_cast<uint32_t>(Carry);
+        Product.Limbs[i + B.Limbs.size()] = static_cast<uint32_t>(Carry);
     }
     Product.Trim();
     return Product;
 }
 
 bool operator<(const TBigUInt& A, const TBigUInt& B) {
-    if (A.FLimbs.size() != B.FLimbs.size()) {
-        return A.FLimbs.size() < B.FLimbs.size();
+    if (A.Limbs.size() != B.Limbs.size()) {
+        return A.Limbs.size() < B.Limbs.size();
     }
-    for (size_t i = A.FLimbs.size(); i-- > 0;) {
-        if (A.FLimbs[i] != B.FLimbs[i]) {
-            return A.FLimbs[i] < B.FLimbs[i];
+    for (size_t i = A.Limbs.size(); i-- > 0;) {
+        if (A.Limbs[i] != B.Limbs[i]) {
+            return A.Limbs[i] < B.Limbs[i];
         }
     }
     return false;
@@ -89,20 +89,20 @@ std::pair<TBigUInt, TBigUInt> TBigUInt::DivMod(const TBigUInt& A, const TBigUInt
     // Bit by bit: the numbers printed and compared here are a few hundred bits at most.
     TBigUInt Quotient;
     TBigUInt Rest;
-    Quotient.FLimbs.assign(A.FLimbs.size(), 0);
+    Quotient.Limbs.assign(A.Limbs.size(), 0);
     for (size_t i = A.BitCount(); i-- > 0;) {
-        uint32_t Carry = (A.FLimbs[i / 32] >> (i % 32)) & 1;
-        for (uint32_t& Limb : Rest.FLimbs) {
+        uint32_t Carry = (A.Limbs[i / 32] >> (i % 32)) & 1;
+        for (uint32_t& Limb : Rest.Limbs) {
             const uint32_t Out = Limb >> 31;
             Limb = Limb << 1 | Carry;
             Carry = Out;
         }
         if (Carry != 0) {
-            Rest.FLimbs.push_back(Carry);
+            Rest.Limbs.push_back(Carry);
         }
         if (Rest >= B) {
             Rest = Rest - B;
-            Quotient.FLimbs[i / 32] |= 1u << (i % 32);
+            Quotient.Limbs[i / 32] |= 1u << (i % 32);
         }
     }
     Quotient.Trim();
@@ -112,7 +112,7 @@ std::pair<TBigUInt, TBigUInt> TBigUInt::DivMod(const TBigUInt& A, const TBigUInt
 std::string TBigUInt::ToString() const {
     // Nine digits at a time, by short division from the top limb down.
     std::vector<uint32_t> Chunks;
-    std::vector<uint32_t> Rest = FLimbs;
+    std::vector<uint32_t> Rest = Limbs;
     while (!Rest.empty()) {
         uint64_t Remainder = 0;
         for (size_t i = Rest.size(); i-- > 0;) {

@@ -25,14 +25,14 @@ public:
 
     // Quotient and remainder of A / B for B > 0.
     static std::pair<TBigUInt, TBigUInt> DivMod(const TBigUInt& A, const TBigUInt& B);
-    bool IsZero() const { return FLimbs.empty(); }
+    bool IsZero() const { return Limbs.empty(); }
     std::string ToString() const;
 
 private:
     void Trim();
     size_t BitCount() const;
 
-    std::vector<uint32_t> FLimbs; // least significant first, no zero limb on top
+    std::vector<uint32_t> Limbs; // least significant first, no zero limb on top
 };
 
 TBigUInt Gcd(TBigUInt A, TBigUInt B);

@@ -375,10 +375,10 @@ TStrategyData::TStrategyData(const TOddsTable& Table, int32_t Packs, const TPayT
                              const TKindContext& Context, int32_t Threads) {
     const std::vector<TDealClass> Classes = DealClasses(Packs);
     const int32_t Left = CardsLeft(Packs);
-    FThreads = std::max(Threads, 1);
-    FScale = 1;
+    this->Threads = std::max(Threads, 1);
+    Scale = 1;
     for (int32_t Drawn = 0; Drawn <= 5; ++Drawn) {
-        FScale = std::lcm(FScale, Choose(Left, Drawn));
+        Scale = std::lcm(Scale, Choose(Left, Drawn));
     }
     // Each chunk of classes gathers its entries apart; they are joined in order, so the data
     // does not depend on the threads.
@@ -397,88 +397,88 @@ TStrategyData::TStrategyData(const TOddsTable& Table, int32_t Packs, const TPayT
             const TDeal& Deal = Classes[c].Deal;
             const auto Holds = HoldsFromSubsets(Table.SubsetCounts(Deal), Left, Pays);
             const size_t First = Chunk.Kinds.size();
-            int64_t Best = 0;
+            int64_t DealBest = 0;
             for (uint32_t m = 0; m < 32; ++m) {
                 const TKind Kind = HoldKind(HeldCards(Deal, m), Context);
-                const int64_t Value = Holds[m].PaySum * (FScale / Holds[m].Draws);
-                Best = std::max(Best, Value);
-                std::vector<TKind> Kinds = WiderKinds(Kind);
-                Kinds.insert(Kinds.begin(), Kind);
-                for (const TKind Line : Kinds) {
+                const int64_t HoldValue = Holds[m].PaySum * (Scale / Holds[m].Draws);
+                DealBest = std::max(DealBest, HoldValue);
+                std::vector<TKind> Lines = WiderKinds(Kind);
+                Lines.insert(Lines.begin(), Kind);
+                for (const TKind Line : Lines) {
                     if (std::find(Chunk.Kinds.begin() + static_cast<ptrdiff_t>(First),
                                   Chunk.Kinds.end(), Line) == Chunk.Kinds.end()) {
                         Chunk.Kinds.push_back(Line);
-                        Chunk.Values.push_back(Value);
+                        Chunk.Values.push_back(HoldValue);
                     }
                 }
             }
             Chunk.Counts.push_back(static_cast<uint8_t>(Chunk.Kinds.size() - First));
-            Chunk.Best.push_back(Best);
+            Chunk.Best.push_back(DealBest);
         }
     });
     for (const TChunk& Chunk : Chunks) {
-        FKinds.insert(FKinds.end(), Chunk.Kinds.begin(), Chunk.Kinds.end());
+        Kinds.insert(Kinds.end(), Chunk.Kinds.begin(), Chunk.Kinds.end());
     }
-    std::vector<TKind> Codes = FKinds;
+    std::vector<TKind> Codes = Kinds;
     std::sort(Codes.begin(), Codes.end());
     Codes.erase(std::unique(Codes.begin(), Codes.end()), Codes.end());
-    FKindOf.reserve(FKinds.size());
-    FValue.reserve(FKinds.size());
-    FStart.reserve(Classes.size() + 1);
-    FStart.push_back(0);
+    KindOf.reserve(Kinds.size());
+    Value.reserve(Kinds.size());
+    Start.reserve(Classes.size() + 1);
+    Start.push_back(0);
     size_t Entry = 0;
     for (const TChunk& Chunk : Chunks) {
         for (size_t i = 0; i < Chunk.Kinds.size(); ++i) {
-            FKindOf.push_back(static_cast<int32_t>(
+            KindOf.push_back(static_cast<int32_t>(
                 std::lower_bound(Codes.begin(), Codes.end(), Chunk.Kinds[i]) - Codes.begin()));
-            FValue.push_back(Chunk.Values[i]);
+            Value.push_back(Chunk.Values[i]);
         }
         for (size_t i = 0; i < Chunk.Counts.size(); ++i) {
             Entry += Chunk.Counts[i];
-            FStart.push_back(static_cast<uint32_t>(Entry));
+            Start.push_back(static_cast<uint32_t>(Entry));
         }
-        FBest.insert(FBest.end(), Chunk.Best.begin(), Chunk.Best.end());
+        Best.insert(Best.end(), Chunk.Best.begin(), Chunk.Best.end());
     }
-    FKinds = std::move(Codes);
-    FDiscard = static_cast<int32_t>(std::find(FKinds.begin(), FKinds.end(), TKind{FamDiscard}) -
-                                    FKinds.begin());
+    Kinds = std::move(Codes);
+    Discard = static_cast<int32_t>(std::find(Kinds.begin(), Kinds.end(), TKind{FamDiscard}) -
+                                   Kinds.begin());
     for (size_t c = 0; c < Classes.size(); ++c) {
-        FWeight.push_back(Classes[c].Weight);
-        FDeals += static_cast<TUInt128>(Classes[c].Weight);
-        FOptimal += static_cast<TUInt128>(Classes[c].Weight) * static_cast<uint64_t>(FBest[c]);
+        Weight.push_back(Classes[c].Weight);
+        Deals += static_cast<TUInt128>(Classes[c].Weight);
+        Optimal += static_cast<TUInt128>(Classes[c].Weight) * static_cast<uint64_t>(Best[c]);
     }
 }
 
 TStrategyCard TStrategyData::PlayOrder(const std::vector<int32_t>& Order) const {
-    std::vector<int32_t> Position(FKinds.size(), -1);
+    std::vector<int32_t> Position(Kinds.size(), -1);
     for (size_t i = 0; i < Order.size(); ++i) {
         Position[static_cast<size_t>(Order[i])] = static_cast<int32_t>(i);
     }
     TStrategyCard Card;
-    Card.Deals = FDeals;
-    Card.Scale = FScale;
-    Card.Optimal = FOptimal;
+    Card.Deals = Deals;
+    Card.Scale = Scale;
+    Card.Optimal = Optimal;
     for (const int32_t Kind : Order) {
-        Card.Lines.push_back({FKinds[static_cast<size_t>(Kind)], 0, 0});
+        Card.Lines.push_back({Kinds[static_cast<size_t>(Kind)], 0, 0});
     }
-    for (size_t c = 0; c + 1 < FStart.size(); ++c) {
+    for (size_t c = 0; c + 1 < Start.size(); ++c) {
         int32_t Line = std::numeric_limits<int32_t>::max();
-        int64_t Value = 0;
-        for (uint32_t e = FStart[c]; e < FStart[c + 1]; ++e) {
-            const int32_t At = Position[static_cast<size_t>(FKindOf[e])];
+        int64_t LineValue = 0;
+        for (uint32_t e = Start[c]; e < Start[c + 1]; ++e) {
+            const int32_t At = Position[static_cast<size_t>(KindOf[e])];
             if (At >= 0 && At < Line) {
                 Line = At;
-                Value = FValue[e];
+                LineValue = Value[e];
             }
         }
         if (Line == std::numeric_limits<int32_t>::max()) {
             throw std::invalid_argument("the card has no line for every deal");
         }
-        const auto Weight = static_cast<TUInt128>(FWeight[c]);
+        const auto ClassWeight = static_cast<TUInt128>(Weight[c]);
         TCardLine& Picked = Card.Lines[static_cast<size_t>(Line)];
-        Picked.Deals += Weight;
-        Picked.Returned += Weight * static_cast<uint64_t>(Value);
-        Card.Returned += Weight * static_cast<uint64_t>(Value);
+        Picked.Deals += ClassWeight;
+        Picked.Returned += ClassWeight * static_cast<uint64_t>(LineValue);
+        Card.Returned += ClassWeight * static_cast<uint64_t>(LineValue);
     }
     return Card;
 }
@@ -486,9 +486,9 @@ TStrategyCard TStrategyData::PlayOrder(const std::vector<int32_t>& Order) const 
 TStrategyCard TStrategyData::Play(const std::vector<TKind>& Card) const {
     std::vector<int32_t> Order;
     for (const TKind Kind : Card) {
-        const auto Found = std::lower_bound(FKinds.begin(), FKinds.end(), Kind);
-        if (Found != FKinds.end() && *Found == Kind) {
-            Order.push_back(static_cast<int32_t>(Found - FKinds.begin()));
+        const auto Found = std::lower_bound(Kinds.begin(), Kinds.end(), Kind);
+        if (Found != Kinds.end() && *Found == Kind) {
+            Order.push_back(static_cast<int32_t>(Found - Kinds.begin()));
         }
     }
     TStrategyCard Played = PlayOrder(Order);
@@ -512,11 +512,11 @@ TStrategyCard TStrategyData::Play(const std::vector<TKind>& Card) const {
 // are exact: with rounded ones, moves of no gain could seem to gain and go round for ever.
 class TCardSearch {
 public:
-    TCardSearch(const TStrategyData& Data, int32_t Threads) : D(Data), FThreads(Threads) {
-        const size_t Kinds = D.FKinds.size();
-        const size_t Classes = D.FWeight.size();
+    TCardSearch(const TStrategyData& Data, int32_t Threads) : D(Data), Threads(Threads) {
+        const size_t Kinds = D.Kinds.size();
+        const size_t Classes = D.Weight.size();
         std::vector<size_t> Sizes(Kinds);
-        for (const int32_t k : D.FKindOf) {
+        for (const int32_t k : D.KindOf) {
             ++Sizes[static_cast<size_t>(k)];
         }
         Offers.resize(Kinds);
@@ -524,18 +524,18 @@ public:
             Offers[k].reserve(Sizes[k]);
         }
         for (size_t c = 0; c < Classes; ++c) {
-            for (uint32_t e = D.FStart[c]; e < D.FStart[c + 1]; ++e) {
-                Offers[static_cast<size_t>(D.FKindOf[e])].push_back(
-                    {static_cast<uint32_t>(c), D.FValue[e] * D.FWeight[c]});
+            for (uint32_t e = D.Start[c]; e < D.Start[c + 1]; ++e) {
+                Offers[static_cast<size_t>(D.KindOf[e])].push_back(
+                    {static_cast<uint32_t>(c), D.Value[e] * D.Weight[c]});
             }
         }
         Top.resize(Classes);
         Pos.assign(Kinds, -1);
         Narrower.resize(Kinds);
         for (size_t k = 0; k < Kinds; ++k) {
-            for (const TKind Wide : WiderKinds(D.FKinds[k])) {
-                const auto Found = std::lower_bound(D.FKinds.begin(), D.FKinds.end(), Wide);
-                Narrower[static_cast<size_t>(Found - D.FKinds.begin())].push_back(
+            for (const TKind Wide : WiderKinds(D.Kinds[k])) {
+                const auto Found = std::lower_bound(D.Kinds.begin(), D.Kinds.end(), Wide);
+                Narrower[static_cast<size_t>(Found - D.Kinds.begin())].push_back(
                     static_cast<int32_t>(k));
             }
         }
@@ -731,13 +731,13 @@ private:
             TTop T;
             int32_t FirstAt = std::numeric_limits<int32_t>::max();
             int32_t SecondAt = FirstAt;
-            for (uint32_t e = D.FStart[c]; e < D.FStart[c + 1]; ++e) {
-                const int32_t j = D.FKindOf[e];
+            for (uint32_t e = D.Start[c]; e < D.Start[c + 1]; ++e) {
+                const int32_t j = D.KindOf[e];
                 const int32_t At = Pos[static_cast<size_t>(j)];
                 if (At < 0 || At >= SecondAt) {
                     continue;
                 }
-                const int64_t Value = D.FValue[e] * D.FWeight[c];
+                const int64_t Value = D.Value[e] * D.Weight[c];
                 if (At < FirstAt) {
                     SecondAt = FirstAt;
                     T.Second = T.First;
@@ -812,8 +812,8 @@ private:
     // the card, wherever they may go.
     std::vector<std::pair<TInt128, int32_t>> AllMoves(size_t Cap, bool Off) const {
         std::vector<TInt128> Gain(Offers.size());
-        ParallelFor(Offers.size(), FThreads, [&](size_t, size_t k) {
-            if (static_cast<int32_t>(k) != D.FDiscard && (!Off || Pos[k] < 0)) {
+        ParallelFor(Offers.size(), Threads, [&](size_t, size_t k) {
+            if (static_cast<int32_t>(k) != D.Discard && (!Off || Pos[k] < 0)) {
                 std::vector<TInt128> Gains;
                 Gain[k] = BestMove(k, Cap, Gains).first;
             }
@@ -838,7 +838,7 @@ private:
         }
         std::vector<std::pair<int32_t, TInt128>> Lines;
         for (const int32_t k : Order) {
-            if (k != D.FDiscard) {
+            if (k != D.Discard) {
                 Lines.push_back({k, Loss[static_cast<size_t>(k)]});
             }
         }
@@ -902,7 +902,7 @@ private:
     }
 
     const TStrategyData& D;
-    int32_t FThreads;
+    int32_t Threads;
     std::vector<std::vector<TOffer>> Offers;    // by kind
     std::vector<TTop> Top;                      // by class
     std::vector<int32_t> Pos;                   // by kind: its line, -1 off the card
@@ -919,30 +919,30 @@ TStrategyCard TStrategyData::Make(std::optional<int32_t> MaxLines,
         }
     };
     // A first order: the kinds the best holds fall in, by the average return where they are best.
-    std::vector<double> Sum(FKinds.size());
-    std::vector<double> Weight(FKinds.size());
-    for (size_t c = 0; c + 1 < FStart.size(); ++c) {
-        for (uint32_t e = FStart[c]; e < FStart[c + 1]; ++e) {
-            if (FValue[e] == FBest[c]) {
-                const auto k = static_cast<size_t>(FKindOf[e]);
-                Sum[k] += static_cast<double>(FWeight[c]) * static_cast<double>(FValue[e]);
-                Weight[k] += static_cast<double>(FWeight[c]);
+    std::vector<double> Sum(Kinds.size());
+    std::vector<double> BestWeight(Kinds.size());
+    for (size_t c = 0; c + 1 < Start.size(); ++c) {
+        for (uint32_t e = Start[c]; e < Start[c + 1]; ++e) {
+            if (Value[e] == Best[c]) {
+                const auto k = static_cast<size_t>(KindOf[e]);
+                Sum[k] += static_cast<double>(Weight[c]) * static_cast<double>(Value[e]);
+                BestWeight[k] += static_cast<double>(Weight[c]);
                 break;
             }
         }
     }
     std::vector<int32_t> Order;
-    for (size_t k = 0; k < FKinds.size(); ++k) {
-        if (Weight[k] > 0 && static_cast<int32_t>(k) != FDiscard) {
+    for (size_t k = 0; k < Kinds.size(); ++k) {
+        if (BestWeight[k] > 0 && static_cast<int32_t>(k) != Discard) {
             Order.push_back(static_cast<int32_t>(k));
         }
     }
     std::stable_sort(Order.begin(), Order.end(), [&](int32_t A, int32_t B) {
-        return Sum[static_cast<size_t>(A)] / Weight[static_cast<size_t>(A)] >
-               Sum[static_cast<size_t>(B)] / Weight[static_cast<size_t>(B)];
+        return Sum[static_cast<size_t>(A)] / BestWeight[static_cast<size_t>(A)] >
+               Sum[static_cast<size_t>(B)] / BestWeight[static_cast<size_t>(B)];
     });
-    Order.push_back(FDiscard);
-    TCardSearch Search(*this, FThreads);
+    Order.push_back(Discard);
+    TCardSearch Search(*this, Threads);
     Search.SetOrder(Order);
     Report(5);
     Search.Improve(0);
@@ -965,7 +965,7 @@ TStrategyCard TStrategyData::Make(std::optional<int32_t> MaxLines,
         Found.push_back({Search.Current(), Search.Returned()});
         Report(30 + 35 * (Full - Lines) / Full);
     }
-    Search.SetOrder({FDiscard});
+    Search.SetOrder({Discard});
     for (size_t Lines = 2; Lines <= Full; ++Lines) {
         Search.Grow();
         Search.Improve(Lines);
@@ -976,19 +976,19 @@ TStrategyCard TStrategyData::Make(std::optional<int32_t> MaxLines,
     // As on a printed card, the last line, to discard everything, is not counted: it is what
     // is left when no line fits.
     const size_t Most = MaxLines ? static_cast<size_t>(*MaxLines) : Full;
-    const TFound* Best = nullptr;
+    const TFound* Chosen = nullptr;
     for (const TFound& Card : Found) {
         const bool Fits = Card.Order.size() - 1 <= Most || !MaxLines;
         const bool Better =
-            !Best || Card.Returned > Best->Returned ||
-            (Card.Returned == Best->Returned && Card.Order.size() < Best->Order.size());
+            !Chosen || Card.Returned > Chosen->Returned ||
+            (Card.Returned == Chosen->Returned && Card.Order.size() < Chosen->Order.size());
         if (Fits && Better) {
-            Best = &Card;
+            Chosen = &Card;
         }
     }
     if (!MaxLines) {
         // No count to keep to: the best card found may take more lines where they gain.
-        Search.SetOrder(Best->Order);
+        Search.SetOrder(Chosen->Order);
         Search.Improve(0);
         Search.Prune();
         Search.MergeFree();
@@ -996,5 +996,5 @@ TStrategyCard TStrategyData::Make(std::optional<int32_t> MaxLines,
         return PlayOrder(Search.Current());
     }
     Report(100);
-    return PlayOrder(Best->Order);
+    return PlayOrder(Chosen->Order);
 }

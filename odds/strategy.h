@@ -69,15 +69,15 @@ private:
 
     TStrategyCard PlayOrder(const std::vector<int32_t>& Order) const;
 
-    int32_t FThreads = 1;
-    int64_t FScale = 0;
-    TUInt128 FDeals = 0;
-    TUInt128 FOptimal = 0;
-    std::vector<TKind> FKinds;    // by dense index
-    int32_t FDiscard = 0;         // dense index of "discard everything"
-    std::vector<int64_t> FWeight; // by class
-    std::vector<uint32_t> FStart; // entries of class c: FStart[c] to FStart[c + 1]
-    std::vector<int32_t> FKindOf; // by entry, dense
-    std::vector<int64_t> FValue;  // by entry: the pay sum over the scale, lowest mask of the kind
-    std::vector<int64_t> FBest;   // by class, over the scale
+    int32_t Threads = 1;
+    int64_t Scale = 0;
+    TUInt128 Deals = 0;
+    TUInt128 Optimal = 0;
+    std::vector<TKind> Kinds;    // by dense index
+    int32_t Discard = 0;         // dense index of "discard everything"
+    std::vector<int64_t> Weight; // by class
+    std::vector<uint32_t> Start; // entries of class c: Start[c] to Start[c + 1]
+    std::vector<int32_t> KindOf; // by entry, dense
+    std::vector<int64_t> Value;  // by entry: the pay sum over the scale, lowest mask of the kind
+    std::vector<int64_t> Best;   // by class, over the scale
 };
