@@ -125,7 +125,7 @@ void ForEachMultiset(size_t Size, int32_t Packs, size_t Item, TVisit&& Visit) {
     Fill(Fill, Open);
 }
 
-// Zeroed room for Count things of Size bytes, not written (see TOddsTable::TZeroed).
+// Zeroed room for Count things of Size bytes, not written (see TGameOdds::TZeroed).
 void* Zeroed(size_t Count, size_t Size) {
     void* Block = std::calloc(Count, Size);
     if (Block == nullptr) {
@@ -535,12 +535,12 @@ std::vector<TDealClass> DealClasses(int32_t Packs) {
 // suited, and the fifth cards by category were none of them of the four's ranks, the four of
 // mixed suits (0) or of one (1). Then each of the four's own cards is one fewer of its rank to
 // draw, and of its type when they share a suit.
-struct TOddsTable::TFour {
+struct TGameOdds::TFour {
     std::array<std::array<uint8_t, 2>, 13> FiveWith;
     std::array<TEntry, 2> Fifths;
 };
 
-TOddsTable::TOddsTable(int32_t Packs, TRules Rules, int32_t Threads, const TPayTable& Pays)
+TGameOdds::TGameOdds(int32_t Packs, TRules Rules, int32_t Threads, const TPayTable& Pays)
     : Packs(Packs), Threads(std::max(Threads, 1)), Containing(ZeroedTables<decltype(Containing)>()),
       PaySum(ZeroedTables<decltype(PaySum)>()),
       Fours(static_cast<TFour*>(Zeroed(FourRankMultisets, sizeof(TFour)))),
@@ -551,7 +551,7 @@ TOddsTable::TOddsTable(int32_t Packs, TRules Rules, int32_t Threads, const TPayT
     }
 }
 
-void TOddsTable::SumPays(size_t Size, uint32_t Slot) {
+void TGameOdds::SumPays(size_t Size, uint32_t Slot) {
     const TEntry& Entry = Containing[Size][Slot];
     int64_t Total = 0;
     for (size_t c = 0; c < CategoryCount; ++c) {
@@ -560,7 +560,7 @@ void TOddsTable::SumPays(size_t Size, uint32_t Slot) {
     PaySum[Size][Slot] = Total; // written, not added to: a read first would fault twice
 }
 
-void TOddsTable::AddFifthCards() {
+void TGameOdds::AddFifthCards() {
     TFour* const ByRanks = Fours.get();
     const auto OfType = static_cast<uint32_t>(Packs);
     TRanks Four{};
@@ -615,7 +615,7 @@ void TOddsTable::AddFifthCards() {
     });
 }
 
-void TOddsTable::SumDown(size_t Size) {
+void TGameOdds::SumDown(size_t Size) {
     // A hand containing T (Size - 1 cards) contains 6 - Size multisets of Size cards that
     // contain T, and a type t adds Packs - (copies of t in T) physical cards to T. Each T
     // gathers from its supersets, so the threads write apart.
@@ -663,7 +663,7 @@ void TOddsTable::SumDown(size_t Size) {
     });
 }
 
-std::array<uint32_t, 32> TOddsTable::Slots(const TDeal& SortedDeal) const {
+std::array<uint32_t, 32> TGameOdds::Slots(const TDeal& SortedDeal) const {
     std::array<uint32_t, 32> Index{};
 #pragma GCC unroll 32
     for (uint32_t m = 1; m < 32; ++m) {
@@ -674,7 +674,7 @@ std::array<uint32_t, 32> TOddsTable::Slots(const TDeal& SortedDeal) const {
     return Index;
 }
 
-int32_t TOddsTable::DealCategory(const TDeal& SortedDeal) const {
+int32_t TGameOdds::DealCategory(const TDeal& SortedDeal) const {
     TRanks Ranks{};
     bool Flush = true;
     for (size_t i = 0; i < 5; ++i) {
@@ -684,7 +684,7 @@ int32_t TOddsTable::DealCategory(const TDeal& SortedDeal) const {
     return Lookup.BySortedRanks(Ranks, Flush);
 }
 
-TSubsetCounts TOddsTable::SubsetCounts(const TDeal& SortedDeal) const {
+TSubsetCounts TGameOdds::SubsetCounts(const TDeal& SortedDeal) const {
     const auto Index = Slots(SortedDeal);
     TSubsetCounts Counts{};
     for (uint32_t m = 0; m < 31; ++m) {
@@ -695,13 +695,13 @@ TSubsetCounts TOddsTable::SubsetCounts(const TDeal& SortedDeal) const {
     return Counts;
 }
 
-TCounts TOddsTable::AllHands() const {
+TCounts TGameOdds::AllHands() const {
     TCounts Counts{};
     std::copy(Containing[0][0].begin(), Containing[0][0].end(), Counts.begin());
     return Counts;
 }
 
-THold TOddsTable::BestHold(const TDeal& SortedDeal) const {
+THold TGameOdds::BestHold(const TDeal& SortedDeal) const {
     const auto Index = Slots(SortedDeal);
     const int32_t Category = DealCategory(SortedDeal);
     // The same inclusion and exclusion as HoldsFromSubsets, on the pay sums alone.
@@ -753,7 +753,7 @@ THold TOddsTable::BestHold(const TDeal& SortedDeal) const {
     return Best;
 }
 
-TGameResult TOddsTable::Game(const TProgress& Progress) const {
+TGameResult TGameOdds::Game(const TProgress& Progress) const {
     TGameResult Result;
     Result.Deals = Choose(52 * Packs, 5);
     Result.Scale = 1;

@@ -90,9 +90,9 @@ struct TGameResult {
 // For every multiset of up to four card types with at most Packs copies of each, how many
 // physical 5-card hands contain it, by category. Built and used on Threads threads; every
 // sum is of integers, so the results do not depend on the count.
-class TOddsTable {
+class TGameOdds {
 public:
-    TOddsTable(int32_t Packs, TRules Rules, int32_t Threads, const TPayTable& Pays);
+    TGameOdds(int32_t Packs, TRules Rules, int32_t Threads, const TPayTable& Pays);
 
     TSubsetCounts SubsetCounts(const TDeal& SortedDeal) const;
     TCounts AllHands() const;

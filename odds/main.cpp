@@ -1,8 +1,8 @@
 #include "analysis.h"
 #include "exact.h"
 #include "notation.h"
+#include "round.h"
 #include "strategy.h"
-#include "table.h"
 #include "version.h"
 
 #include <array>
@@ -666,13 +666,13 @@ void RunHand(const TOptions& Options, std::ostream& Out) {
 
 // The rows of a table's hands; a plan has a column for the cards drawn before each hand,
 // and its other hold is the one best for the hand alone.
-void WriteTableHands(const std::vector<TTableHand>& Hands, bool Plan, std::ostream& Out) {
+void WriteTableHands(const std::vector<TRoundHand>& Hands, bool Plan, std::ostream& Out) {
     const size_t Before = Plan ? 6 : 0;
     Out << Pad("Hand", 6) << Pad("Dealt", 16) << Pad("Hold", 16)
         << (Plan ? Pad("Before", Before, true) : "") << Pad("Expected return", 18, true)
         << "  Exact\n";
     for (size_t h = 0; h < Hands.size(); ++h) {
-        const TTableHand& Hand = Hands[h];
+        const TRoundHand& Hand = Hands[h];
         Out << Pad(std::to_string(h + 1), 6) << Pad(CardsText(Hand.Deal, 31), 16)
             << Pad(CardsText(Hand.Deal, Hand.Hold.Mask), 16)
             << (Plan ? Pad(std::to_string(Hand.DrawnBefore), Before, true) : "")
@@ -711,7 +711,7 @@ void RunTable(const TOptions& Options, std::ostream& Out) {
         << SeenText(Seen, Back);
     if (Options.Left) {
         const int32_t Left = LeftIn(Options, Unknown, Unknowns);
-        const TTablePlan Plan = PlanTable(Deals, Rest, Options.Packs, Left, Lookup, Options.Pays);
+        const TRoundPlan Plan = PlanRound(Deals, Rest, Options.Packs, Left, Lookup, Options.Pays);
         Out << "; " << CardCount(size_t(Left)) << " left in the deck, any of the " << Unknown << " "
             << Unknowns << "; then all " << 52 * Options.Packs << " after the reshuffle)\n"
             << "The holds that together return the most, the hands drawing in order, and the\n"
@@ -730,18 +730,18 @@ void RunTable(const TOptions& Options, std::ostream& Out) {
     Out << "; each hand draws from the " << Unknown << " cards " << Unknowns << ")\n"
         << "Each hand's best hold with the other hands seen; below it, when a fresh deck\n"
         << "suggests another hold, that hold, its return here and how much less it is.\n\n";
-    WriteTableHands(TableHolds(Deals, Rest, Options.Packs, Lookup, Options.Pays), false, Out);
+    WriteTableHands(RoundHolds(Deals, Rest, Options.Packs, Lookup, Options.Pays), false, Out);
 }
 
 // Draws the bar only once a run has taken a second, so quick runs stay quiet.
 class TProgressBar {
 public:
     void operator()(uint64_t Done, uint64_t Total) {
-        const auto Elapsed = std::chrono::steady_clock::now() - FStart;
-        if (Elapsed < std::chrono::seconds(1) && !FShown) {
+        const auto Elapsed = std::chrono::steady_clock::now() - Start;
+        if (Elapsed < std::chrono::seconds(1) && !Drawn) {
             return;
         }
-        FShown = true;
+        Drawn = true;
         const uint64_t Width = 40;
         const uint64_t Filled = Done * Width / Total;
         std::fprintf(stderr, "\r[%s%s] %3u%%", std::string(Filled, '#').c_str(),
@@ -754,8 +754,8 @@ public:
     }
 
 private:
-    std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
-    bool FShown = false;
+    std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+    bool Drawn = false;
 };
 
 int32_t ThreadCount(const TOptions& Options) {
@@ -766,9 +766,8 @@ int32_t ThreadCount(const TOptions& Options) {
 
 void RunGame(const TOptions& Options, std::ostream& Out) {
     TProgressBar Bar; // the clock starts before the table is built
-    const TOddsTable Table(Options.Packs, Options.Rules, ThreadCount(Options), Options.Pays);
-    const TGameResult Game =
-        Table.Game([&Bar](uint64_t Done, uint64_t Total) { Bar(Done, Total); });
+    const TGameOdds Odds(Options.Packs, Options.Rules, ThreadCount(Options), Options.Pays);
+    const TGameResult Game = Odds.Game([&Bar](uint64_t Done, uint64_t Total) { Bar(Done, Total); });
     const TUInt128 All = static_cast<TUInt128>(Game.Deals) * static_cast<uint64_t>(Game.Scale);
     TUInt128 Returned = 0;
     Out << "Whole game under optimal play (" << Setting(Options) << ")\n"
@@ -793,8 +792,8 @@ void RunGame(const TOptions& Options, std::ostream& Out) {
 TStrategyCard MakeCard(const TOptions& Options, const TKindContext& Context) {
     TProgressBar Bar;
     const int32_t Threads = ThreadCount(Options);
-    const TOddsTable Table(Options.Packs, Options.Rules, Threads, Options.Pays);
-    const TStrategyData Data(Table, Options.Packs, Options.Pays, Context, Threads);
+    const TGameOdds Odds(Options.Packs, Options.Rules, Threads, Options.Pays);
+    const TStrategyData Data(Odds, Options.Packs, Options.Pays, Context, Threads);
     return Data.Make(Options.Lines, [&Bar](uint64_t Done, uint64_t Total) { Bar(Done, Total); });
 }
 

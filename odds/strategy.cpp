@@ -371,7 +371,7 @@ TCardPick PickByCard(const std::vector<TKind>& Card, const TDeal& Deal,
     return Pick;
 }
 
-TStrategyData::TStrategyData(const TOddsTable& Table, int32_t Packs, const TPayTable& Pays,
+TStrategyData::TStrategyData(const TGameOdds& Odds, int32_t Packs, const TPayTable& Pays,
                              const TKindContext& Context, int32_t Threads) {
     const std::vector<TDealClass> Classes = DealClasses(Packs);
     const int32_t Left = CardsLeft(Packs);
@@ -395,7 +395,7 @@ TStrategyData::TStrategyData(const TOddsTable& Table, int32_t Packs, const TPayT
         const size_t End = std::min(Classes.size(), (Item + 1) * Size);
         for (size_t c = Item * Size; c < End; ++c) {
             const TDeal& Deal = Classes[c].Deal;
-            const auto Holds = HoldsFromSubsets(Table.SubsetCounts(Deal), Left, Pays);
+            const auto Holds = HoldsFromSubsets(Odds.SubsetCounts(Deal), Left, Pays);
             const size_t First = Chunk.Kinds.size();
             int64_t DealBest = 0;
             for (uint32_t m = 0; m < 32; ++m) {

@@ -54,7 +54,7 @@ struct TStrategyCard {
 // per kind of hold each class of deals offers. Built on Threads threads.
 class TStrategyData {
 public:
-    TStrategyData(const TOddsTable& Table, int32_t Packs, const TPayTable& Pays,
+    TStrategyData(const TGameOdds& Odds, int32_t Packs, const TPayTable& Pays,
                   const TKindContext& Context, int32_t Threads);
 
     // Every deal played by the card.

@@ -3,7 +3,7 @@
 #include "evaluation.h"
 #include "lookup.h"
 #include "notation.h"
-#include "table.h"
+#include "round.h"
 
 #include <QFile>
 #include <QProcess>
@@ -310,7 +310,7 @@ void TestOdds::census() {
     }
     QVERIFY(Census(packs, Rules) == Expected);
     // The table's hands containing nothing, and the deal classes by weight, count all deals.
-    QVERIFY(TOddsTable(packs, Rules, 4, GamePays()).AllHands() == Expected);
+    QVERIFY(TGameOdds(packs, Rules, 4, GamePays()).AllHands() == Expected);
     int64_t Weights = 0;
     QVERIFY(CensusOfClasses(packs, TCategoryLookup(Rules), Weights) == Expected);
     QCOMPARE(Weights, Choose(52 * packs, 5));
@@ -436,14 +436,14 @@ void TestOdds::tableMatchesCountingByRank() {
     std::mt19937 Random(20240611);
     for (const int32_t Packs : {1, 2}) {
         for (const TRules Rules : {TRules::Game, TRules::Standard}) {
-            const TOddsTable Table(Packs, Rules, 3, GamePays());
+            const TGameOdds Odds(Packs, Rules, 3, GamePays());
             const TCategoryLookup Lookup(Rules);
             const auto Check = [&](const TDeal& Deal) {
                 const TSubsetCounts ByRank = SubsetCountsByRanks(Deal, FullPool(Packs), Lookup);
-                QVERIFY(Table.SubsetCounts(Deal) == ByRank);
+                QVERIFY(Odds.SubsetCounts(Deal) == ByRank);
                 auto Holds = HoldsFromSubsets(ByRank, CardsLeft(Packs), GamePays());
                 std::sort(Holds.begin(), Holds.end(), HoldBefore);
-                const THold Best = Table.BestHold(Deal);
+                const THold Best = Odds.BestHold(Deal);
                 QCOMPARE(Best.Mask, Holds[0].Mask);
                 QCOMPARE(Best.PaySum, Holds[0].PaySum);
                 QCOMPARE(Best.Draws, Holds[0].Draws);
@@ -494,13 +494,13 @@ void TestOdds::wholeGame() {
         // Every deal's draws are counted, each once.
         return Finals == All ? static_cast<int64_t>((Paid * 20000000 + All) / (All * 2)) : -1;
     };
-    const TGameResult Standard = TOddsTable(1, TRules::Standard, 4, GamePays()).Game({});
+    const TGameResult Standard = TGameOdds(1, TRules::Standard, 4, GamePays()).Game({});
     QCOMPARE(Standard.Deals, Choose(52, 5));
     QCOMPARE(Standard.Classes, 134459); // the classes of 5-card deals under renaming of suits
     // The published return of the 9/6 table under optimal play, 99.5439%.
     QCOMPARE(Return(Standard), 9954390);
     // The suited wheel paying as a flush only takes return away.
-    const int64_t Game = Return(TOddsTable(1, TRules::Game, 4, GamePays()).Game({}));
+    const int64_t Game = Return(TGameOdds(1, TRules::Game, 4, GamePays()).Game({}));
     QVERIFY(Game > 0 && Game < 9954390);
 }
 
@@ -516,7 +516,7 @@ void TestOdds::tableMatchesBruteForce() {
         AllDealt.insert(AllDealt.end(), Deals.back().begin(), Deals.back().end());
     }
     const TCategoryLookup Lookup(TRules::Game);
-    const auto Table = TableHolds(Deals, PoolWithout(1, AllDealt), 1, Lookup, GamePays());
+    const auto Table = RoundHolds(Deals, PoolWithout(1, AllDealt), 1, Lookup, GamePays());
     QCOMPARE(Table.size(), size_t(5));
     int FreshLines = 0;
     for (size_t h = 0; h < Deals.size(); ++h) {
@@ -529,7 +529,7 @@ void TestOdds::tableMatchesBruteForce() {
             Holds[Mask] = THold{Mask, {}, Brute.Draws, Brute.PaySum};
             Best = HoldBefore(Holds[Mask], Holds[Best]) ? Mask : Best;
         }
-        const TTableHand& Hand = Table[h];
+        const TRoundHand& Hand = Table[h];
         QVERIFY(Hand.Deal == Deal);
         QCOMPARE(Hand.Hold.Mask, Best);
         QCOMPARE(Hand.Hold.PaySum, Holds[Best].PaySum);
@@ -728,14 +728,14 @@ void TestOdds::planMatchesExhaustiveSearch() {
         return std::pair{Best, BestMasks};
     };
     const auto [Best, BestMasks] = Search(0, 0, 0, std::vector<uint32_t>(Count));
-    const TTablePlan Plan = PlanTable(Deals, Rest, packs, left, Lookup, GamePays());
+    const TRoundPlan Plan = PlanRound(Deals, Rest, packs, left, Lookup, GamePays());
     QCOMPARE(Plan.Hands.size(), Count);
     QVERIFY(Plan.Total.Numerator * TBigUInt(Common) == TBigUInt(Best) * Plan.Total.Denominator);
     bool Differs = false;
     int32_t Before = 0;
     TUInt128 Earlier = 0;
     for (size_t h = 0; h < Count; ++h) {
-        const TTableHand& Hand = Plan.Hands[h];
+        const TRoundHand& Hand = Plan.Hands[h];
         QVERIFY(Hand.Deal == Deals[h]);
         QCOMPARE(Hand.Hold.Mask, BestMasks[h]);
         QCOMPARE(Hand.DrawnBefore, Before);

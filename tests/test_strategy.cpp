@@ -58,8 +58,8 @@ std::pair<TBigUInt, TBigUInt> FractionOf(const QString& Text) {
 // The one-pack table and the data of its cards, made once for the tests that play them.
 struct TGame {
     TKindContext Context = KindContext(TRules::Game, GamePays());
-    TOddsTable Table{1, TRules::Game, 4, GamePays()};
-    TStrategyData Data{Table, 1, GamePays(), Context, 4};
+    TGameOdds Odds{1, TRules::Game, 4, GamePays()};
+    TStrategyData Data{Odds, 1, GamePays(), Context, 4};
 };
 
 } // namespace
@@ -293,8 +293,8 @@ void TestStrategy::smallCardMatchesEveryDeal() {
                             }
                         }
                         --Line;
-                        const THold Hold = HoldsFromSubsets(Game->Table.SubsetCounts(Deal), Left,
-                                                            GamePays())[Mask];
+                        const THold Hold =
+                            HoldsFromSubsets(Game->Odds.SubsetCounts(Deal), Left, GamePays())[Mask];
                         Returned[Line] += static_cast<uint64_t>(Hold.PaySum * (Scale / Hold.Draws));
                         ++Deals[Line];
                     }
@@ -350,7 +350,7 @@ void TestStrategy::moreLinesNeverReturnLess() {
     TUInt128 Drawn = 0;
     for (const TDealClass& Class : DealClasses(1)) {
         const THold Hold =
-            HoldsFromSubsets(Game->Table.SubsetCounts(Class.Deal), CardsLeft(1), GamePays())[0];
+            HoldsFromSubsets(Game->Odds.SubsetCounts(Class.Deal), CardsLeft(1), GamePays())[0];
         Drawn += static_cast<uint64_t>(Class.Weight * Hold.PaySum * (One.Scale / Hold.Draws));
     }
     QVERIFY(One.Returned == Drawn);

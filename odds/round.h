@@ -32,13 +32,13 @@ std::variant<TPool, TDeckFault> RestOfDeck(int32_t Packs, std::vector<int32_t> D
                                            const std::vector<int32_t>& Back);
 
 // One hand of a table, the hold it plays and the return of that hold.
-struct TTableHand {
+struct TRoundHand {
     TDeal Deal{};
     THold Hold;
-    int32_t DrawnBefore = 0; // the cards the hands before it draw (PlanTable)
-    // Another hold, only when it keeps other cards: in TableHolds the one best against a fresh
-    // deck, in PlanTable the one best for this hand alone; its return for this hand, and how
-    // much less the hand (TableHolds) or the whole table (PlanTable) returns with it.
+    int32_t DrawnBefore = 0; // the cards the hands before it draw (PlanRound)
+    // Another hold, only when it keeps other cards: in RoundHolds the one best against a fresh
+    // deck, in PlanRound the one best for this hand alone; its return for this hand, and how
+    // much less the hand (RoundHolds) or the whole table (PlanRound) returns with it.
     std::optional<THold> Other;
     TFraction OtherLess;
 };
@@ -46,12 +46,12 @@ struct TTableHand {
 // Each hand's best hold drawing from Rest, the cards that no hand holds and none seen, with
 // no reshuffle in the middle of the draw; the draws of the hands before it are unknown when
 // the holds are chosen, so they change nothing. Rest must hold at least five cards.
-std::vector<TTableHand> TableHolds(const std::vector<TDeal>& Deals, const TPool& Rest,
+std::vector<TRoundHand> RoundHolds(const std::vector<TDeal>& Deals, const TPool& Rest,
                                    int32_t Packs, const TCategoryLookup& Lookup,
                                    const TPayTable& Pays);
 
-struct TTablePlan {
-    std::vector<TTableHand> Hands;
+struct TRoundPlan {
+    std::vector<TRoundHand> Hands;
     TFraction Total; // the expected return of all hands together
 };
 
@@ -60,5 +60,5 @@ struct TTablePlan {
 // A hand's return depends on its own hold and on how many cards the hands before it draw, so
 // the best holds come from a small dynamic programme over the hands with that count. Ties go
 // to the lower mask of the first hand that differs. Left is at most the cards in Rest.
-TTablePlan PlanTable(const std::vector<TDeal>& Deals, const TPool& Rest, int32_t Packs,
+TRoundPlan PlanRound(const std::vector<TDeal>& Deals, const TPool& Rest, int32_t Packs,
                      int32_t Left, const TCategoryLookup& Lookup, const TPayTable& Pays);

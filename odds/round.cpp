@@ -1,4 +1,4 @@
-#include "table.h"
+#include "round.h"
 #include "parallel.h"
 
 #include <algorithm>
@@ -56,15 +56,15 @@ std::variant<TPool, TDeckFault> RestOfDeck(int32_t Packs, std::vector<int32_t> D
     return Rest;
 }
 
-std::vector<TTableHand> TableHolds(const std::vector<TDeal>& Deals, const TPool& Rest,
+std::vector<TRoundHand> RoundHolds(const std::vector<TDeal>& Deals, const TPool& Rest,
                                    int32_t Packs, const TCategoryLookup& Lookup,
                                    const TPayTable& Pays) {
-    std::vector<TTableHand> Hands(Deals.size());
+    std::vector<TRoundHand> Hands(Deals.size());
     const TPool Fresh = FullPool(Packs);
     // The hands are independent: one thread each.
     const auto Count = static_cast<int32_t>(Deals.size());
     ParallelFor(Deals.size(), Count, [&](size_t, size_t h) {
-        TTableHand& Hand = Hands[h];
+        TRoundHand& Hand = Hands[h];
         Hand.Deal = Deals[h];
         TPool Pool = Rest; // the pool it was dealt from holds the hand
         for (const int32_t t : Hand.Deal) {
@@ -88,7 +88,7 @@ std::vector<TTableHand> TableHolds(const std::vector<TDeal>& Deals, const TPool&
     return Hands;
 }
 
-TTablePlan PlanTable(const std::vector<TDeal>& Deals, const TPool& Rest, int32_t Packs,
+TRoundPlan PlanRound(const std::vector<TDeal>& Deals, const TPool& Rest, int32_t Packs,
                      int32_t Left, const TCategoryLookup& Lookup, const TPayTable& Pays) {
     const size_t Count = Deals.size();
     std::vector<THoldsByLeft> Holds(Count);
@@ -145,12 +145,12 @@ TTablePlan PlanTable(const std::vector<TDeal>& Deals, const TPool& Rest, int32_t
             }
         }
     }
-    TTablePlan Plan;
+    TRoundPlan Plan;
     Plan.Total = {Best[0][0], Common};
     int32_t Before = 0;
     TBigUInt Earlier; // what the hands before this one return
     for (size_t h = 0; h < Count; ++h) {
-        TTableHand Hand;
+        TRoundHand Hand;
         Hand.Deal = Deals[h];
         Hand.DrawnBefore = Before;
         const size_t l = Index(Before);
