@@ -1,4 +1,4 @@
-#include "helpmaker.h"
+#include "app/helpmaker.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "help.h"
+#include "help/help.h"
 
 #include <QObject>
 #include <QWidget>

@@ -1,5 +1,5 @@
-#include "helpmaker.h"
-#include "poker.h"
+#include "app/helpmaker.h"
+#include "table/poker.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "drawing.h"
+#include "art/drawing.h"
 
 #include <QFont>
 #include <QFontMetricsF>

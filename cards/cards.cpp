@@ -1,4 +1,4 @@
-#include "cards.h"
+#include "cards/cards.h"
 
 #include <random>
 #include <stdexcept>

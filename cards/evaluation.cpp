@@ -1,4 +1,4 @@
-#include "evaluation.h"
+#include "cards/evaluation.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cards.h"
+#include "cards/cards.h"
 
 #include <array>
 #include <cstdint>

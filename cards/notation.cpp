@@ -1,4 +1,4 @@
-#include "notation.h"
+#include "cards/notation.h"
 
 namespace {
 

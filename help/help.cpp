@@ -1,6 +1,6 @@
-#include "help.h"
+#include "help/help.h"
 
-#include "onscreen.h"
+#include "platform/onscreen.h"
 #include "version.h"
 
 #include <QFile>

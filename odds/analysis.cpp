@@ -1,5 +1,5 @@
-#include "analysis.h"
-#include "parallel.h"
+#include "odds/analysis.h"
+#include "odds/parallel.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exact.h"
-#include "lookup.h"
+#include "odds/exact.h"
+#include "odds/lookup.h"
 
 #include <array>
 #include <cstdint>

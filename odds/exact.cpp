@@ -1,4 +1,4 @@
-#include "exact.h"
+#include "odds/exact.h"
 
 #include <algorithm>
 

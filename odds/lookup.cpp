@@ -1,5 +1,5 @@
-#include "lookup.h"
-#include "parallel.h"
+#include "odds/lookup.h"
+#include "odds/parallel.h"
 
 #include <algorithm>
 #include <stdexcept>

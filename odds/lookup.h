@@ -1,6 +1,6 @@
 #pragma once
 
-#include "evaluation.h"
+#include "cards/evaluation.h"
 
 #include <array>
 #include <cstdint>

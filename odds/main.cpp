@@ -1,8 +1,8 @@
-#include "analysis.h"
-#include "exact.h"
-#include "notation.h"
-#include "round.h"
-#include "strategy.h"
+#include "cards/notation.h"
+#include "odds/analysis.h"
+#include "odds/exact.h"
+#include "odds/round.h"
+#include "odds/strategy.h"
 #include "version.h"
 
 #include <array>

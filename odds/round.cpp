@@ -1,5 +1,5 @@
-#include "round.h"
-#include "parallel.h"
+#include "odds/round.h"
+#include "odds/parallel.h"
 
 #include <algorithm>
 #include <bit>

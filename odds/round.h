@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis.h"
-#include "exact.h"
+#include "odds/analysis.h"
+#include "odds/exact.h"
 
 #include <optional>
 #include <variant>

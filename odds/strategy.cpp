@@ -1,5 +1,5 @@
-#include "strategy.h"
-#include "parallel.h"
+#include "odds/strategy.h"
+#include "odds/parallel.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis.h"
+#include "odds/analysis.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "cardfolder.h"
+#include "platform/cardfolder.h"
 
 #include <QFile>
 

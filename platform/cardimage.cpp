@@ -1,4 +1,4 @@
-#include "cardimage.h"
+#include "platform/cardimage.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "focusring.h"
+#include "platform/focusring.h"
 
 #include <QApplication>
 #include <QKeyEvent>

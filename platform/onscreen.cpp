@@ -1,4 +1,4 @@
-#include "onscreen.h"
+#include "platform/onscreen.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filepath.h"
+#include "platform/filepath.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "reader.h"
+#include "platform/reader.h"
 
 #include <QAccessible>
 

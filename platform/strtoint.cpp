@@ -1,4 +1,4 @@
-#include "strtoint.h"
+#include "platform/strtoint.h"
 
 #include <limits>
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cardimage.h"
-#include "cards.h"
-#include "evaluation.h"
-#include "shape.h"
+#include "cards/cards.h"
+#include "cards/evaluation.h"
+#include "platform/cardimage.h"
+#include "platform/shape.h"
 #include "ui_poker.h"
 
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "poker.h"
+#include "table/poker.h"
 
-#include "captions.h"
-#include "colors.h"
-#include "failure.h"
-#include "focusring.h"
-#include "menuitem.h"
-#include "onscreen.h"
-#include "ticks.h"
+#include "platform/captions.h"
+#include "platform/colors.h"
+#include "platform/failure.h"
+#include "platform/focusring.h"
+#include "platform/menuitem.h"
+#include "platform/onscreen.h"
+#include "platform/ticks.h"
 
 #include <QApplication>
 #include <QLayout>

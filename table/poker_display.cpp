@@ -1,9 +1,9 @@
-#include "poker.h"
+#include "table/poker.h"
 
-#include "cardfolder.h"
-#include "picture.h"
-#include "reader.h"
-#include "strtoint.h"
+#include "platform/cardfolder.h"
+#include "platform/picture.h"
+#include "platform/reader.h"
+#include "platform/strtoint.h"
 
 #include <QApplication>
 #include <QDir>

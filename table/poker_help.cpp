@@ -1,7 +1,7 @@
-#include "poker.h"
+#include "table/poker.h"
 
-#include "help.h"
-#include "onscreen.h"
+#include "help/help.h"
+#include "platform/onscreen.h"
 
 void TfPoker::mHelpHelpClick() {
     if (fHelp == nullptr) {

@@ -1,6 +1,6 @@
-#include "poker.h"
+#include "table/poker.h"
 
-#include "colors.h"
+#include "platform/colors.h"
 
 void TfPoker::mGameExitClick() {
     close();

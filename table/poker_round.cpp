@@ -1,7 +1,7 @@
-#include "poker.h"
+#include "table/poker.h"
 
-#include "failure.h"
-#include "strtoint.h"
+#include "platform/failure.h"
+#include "platform/strtoint.h"
 
 namespace {
 

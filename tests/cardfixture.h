@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cards.h"
-#include "notation.h"
+#include "cards/cards.h"
+#include "cards/notation.h"
 
 #include <QString>
 

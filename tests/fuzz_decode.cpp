@@ -4,7 +4,7 @@
 // Built with libFuzzer by scripts/fuzz.sh. Built plainly, it runs the files and folders it
 // is given, every seed and every input that ever failed, and checks the seeds besides:
 // each is a picture that decodes, pixel for pixel as Qt's own reader decodes it.
-#include "picture.h"
+#include "platform/picture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cardfixture.h"
-#include "fixture.h"
-#include "poker.h"
+#include "table/poker.h"
+#include "tests/cardfixture.h"
+#include "tests/fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>

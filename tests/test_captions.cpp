@@ -1,4 +1,4 @@
-#include "captions.h"
+#include "platform/captions.h"
 
 #include <QApplication>
 #include <QFontMetrics>

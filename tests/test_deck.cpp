@@ -1,4 +1,4 @@
-#include "cardfixture.h"
+#include "tests/cardfixture.h"
 
 #include <QTest>
 

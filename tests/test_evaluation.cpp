@@ -1,5 +1,5 @@
-#include "cardfixture.h"
-#include "evaluation.h"
+#include "cards/evaluation.h"
+#include "tests/cardfixture.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "help.h"
-#include "onscreen.h"
-#include "tablefixture.h"
+#include "help/help.h"
+#include "platform/onscreen.h"
+#include "tests/tablefixture.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "fixture.h"
-#include "help.h"
-#include "onscreen.h"
+#include "help/help.h"
+#include "platform/onscreen.h"
+#include "tests/fixture.h"
 
 #include <QAccessible>
 #include <QApplication>

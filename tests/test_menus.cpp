@@ -1,8 +1,8 @@
-#include "colors.h"
-#include "help.h"
-#include "notation.h"
-#include "onscreen.h"
-#include "tablefixture.h"
+#include "cards/notation.h"
+#include "help/help.h"
+#include "platform/colors.h"
+#include "platform/onscreen.h"
+#include "tests/tablefixture.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

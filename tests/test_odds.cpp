@@ -1,9 +1,9 @@
-#include "analysis.h"
-#include "cardfixture.h"
-#include "evaluation.h"
-#include "lookup.h"
-#include "notation.h"
-#include "round.h"
+#include "cards/evaluation.h"
+#include "cards/notation.h"
+#include "odds/analysis.h"
+#include "odds/lookup.h"
+#include "odds/round.h"
+#include "tests/cardfixture.h"
 
 #include <QFile>
 #include <QProcess>

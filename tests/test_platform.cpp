@@ -1,5 +1,5 @@
-#include "onscreen.h"
-#include "strtoint.h"
+#include "platform/onscreen.h"
+#include "platform/strtoint.h"
 
 #include <QRect>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "notation.h"
-#include "tablefixture.h"
+#include "cards/notation.h"
+#include "tests/tablefixture.h"
 
 #include <QElapsedTimer>
 #include <QHash>

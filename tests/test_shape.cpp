@@ -1,4 +1,4 @@
-#include "shape.h"
+#include "platform/shape.h"
 
 #include <QApplication>
 #include <QImage>

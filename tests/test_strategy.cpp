@@ -1,6 +1,6 @@
-#include "analysis.h"
-#include "cardfixture.h"
-#include "strategy.h"
+#include "odds/analysis.h"
+#include "odds/strategy.h"
+#include "tests/cardfixture.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
-#include "colors.h"
-#include "failure.h"
-#include "focusring.h"
-#include "notation.h"
-#include "onscreen.h"
-#include "tablefixture.h"
+#include "cards/notation.h"
+#include "platform/colors.h"
+#include "platform/failure.h"
+#include "platform/focusring.h"
+#include "platform/onscreen.h"
+#include "tests/tablefixture.h"
 
 #include <QAccessible>
 #include <QApplication>
