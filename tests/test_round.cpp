@@ -132,8 +132,7 @@ void TestRound::wholeRoundFromSeed() {
     for (size_t h = 0; h < 3; ++h) {
         QVERIFY(W.edBets[h]->isReadOnly());
         for (size_t c = 0; c < 5; ++c) {
-            QCOMPARE(Shown(W.imCards[h][c]),
-                     CardNumber(TCard{W.Hands[h][c].Suit, W.Hands[h][c].Value}));
+            QCOMPARE(Shown(W.imCards[h][c]), CardNumber(W.Hands[h][c].Card()));
         }
     }
 
@@ -230,7 +229,7 @@ void TestRound::faceUpFirstCard() {
     W.DeckPos = -1;
     Click(W);
     QCOMPARE(Shown(W.imCard00), 101);
-    QCOMPARE(Shown(W.imCard10), CardNumber(TCard{W.Hands[1][0].Suit, W.Hands[1][0].Value}));
+    QCOMPARE(Shown(W.imCard10), CardNumber(W.Hands[1][0].Card()));
     for (int h = 0; h < 2; ++h) {
         QVERIFY(W.Hands[size_t(h)][0].FaceUp);
         for (size_t c = 1; c < 5; ++c) {
@@ -674,9 +673,8 @@ void TestRound::badPictures() {
         for (size_t h = 0; h < 2; ++h) {
             for (size_t c = 0; c < 5; ++c) {
                 const THandCard& Slot = W.Hands[h][c];
-                const int Expected = Fails && std::pair{h, c} == Failing
-                                         ? 0
-                                         : CardNumber(TCard{Slot.Suit, Slot.Value});
+                const int Expected =
+                    Fails && std::pair{h, c} == Failing ? 0 : CardNumber(Slot.Card());
                 QCOMPARE(Shown(W.imCards[h][c]), Expected);
             }
         }
@@ -815,8 +813,7 @@ void TestRound::hostilePictures() {
         for (size_t h = 0; h < 5; ++h) {
             for (size_t c = 0; c < 5; ++c) {
                 const THandCard& Slot = W.Hands[h][c];
-                const int Number =
-                    Slot.FaceUp ? CardNumber(TCard{Slot.Suit, Slot.Value}) : BackNumber;
+                const int Number = Slot.FaceUp ? CardNumber(Slot.Card()) : BackNumber;
                 const QPixmap Shown = W.imCards[h][c]->pixmap();
                 const bool Hit = Damaged.contains(Number);
                 const bool Refused = Hit && !message.isEmpty();
@@ -891,8 +888,7 @@ void TestRound::hostilePictures() {
         if (Boxes) {
             // Nothing was marked: hand 0's first card is the first one drawn.
             const THandCard& First = W.Hands[0][0];
-            QCOMPARE(Closer.Seen[1].Text.section('\n', 0, 0),
-                     Box(CardNumber(TCard{First.Suit, First.Value})));
+            QCOMPARE(Closer.Seen[1].Text.section('\n', 0, 0), Box(CardNumber(First.Card())));
         }
     }
     // The peak is the whole run's, of every row so far; it is some 60 MB. The sanitizer's
