@@ -190,7 +190,7 @@ enum class TValueKind { Choice, Number, Cards, Pays, Flag };
 
 // One option: what its value is, which commands take it and what else it needs. Parsing,
 // the checks and the help all come from these.
-struct TOptionSpec {
+struct TOptionRow {
     std::string_view Name;
     std::string_view Value; // as the help shows it; a choice's words between bars
     TValueKind Kind;
@@ -204,7 +204,7 @@ struct TOptionSpec {
 };
 
 // The order of the help, and of the checks.
-constexpr std::array<TOptionSpec, 10> OptionSpecs{{
+constexpr std::array<TOptionRow, 10> OptionRows{{
     {"--packs", "1|2", TValueKind::Choice, 0, 0, ForAll, "", "",
      "one pack of 52 cards (default) or two packs, 104 cards",
      [](TOptions& Options, const std::string&, int32_t Choice) { Options.Packs = Choice + 1; }},
@@ -286,28 +286,27 @@ std::string OptionsHelp() {
     constexpr size_t Indent = 23, Width = 90;
     const std::string Margin = "\n" + std::string(Indent, ' ');
     std::string Help;
-    for (const TOptionSpec& Spec : OptionSpecs) {
-        std::string Head = "  " + std::string(Spec.Name);
-        Head += Spec.Value.empty() ? "" : " " + std::string(Spec.Value);
+    for (const TOptionRow& Row : OptionRows) {
+        std::string Head = "  " + std::string(Row.Name);
+        Head += Row.Value.empty() ? "" : " " + std::string(Row.Value);
         Help += Head.size() < Indent ? Pad(Head, Indent) : Head + Margin;
         std::vector<std::string> Where;
-        for (const std::string_view Name :
-             CommandsOf((Spec.For & ForAll) == ForAll ? 0 : Spec.For)) {
+        for (const std::string_view Name : CommandsOf((Row.For & ForAll) == ForAll ? 0 : Row.For)) {
             Where.emplace_back(Name);
         }
-        if ((Spec.For & ForHandCard) != 0) {
+        if ((Row.For & ForHandCard) != 0) {
             Where.emplace_back("hand --card");
         }
-        if (!Spec.Needs.empty()) {
-            Where.push_back("with " + std::string(Spec.Needs));
+        if (!Row.Needs.empty()) {
+            Where.push_back("with " + std::string(Row.Needs));
         }
         std::string Text;
         for (size_t i = 0; i < Where.size(); ++i) {
             Text += (i == 0 ? "(" : ", ") + Where[i] + (i + 1 == Where.size() ? ") " : "");
         }
-        Text += Spec.Help;
+        Text += Row.Help;
         if (const size_t Range = Text.find("%R"); Range != std::string::npos) {
-            Text.replace(Range, 2, std::to_string(Spec.Least) + " to " + std::to_string(Spec.Most));
+            Text.replace(Range, 2, std::to_string(Row.Least) + " to " + std::to_string(Row.Most));
         }
         // Words fill each line; a new line in the text starts one.
         std::istringstream Lines(Text);
@@ -397,9 +396,9 @@ TOptions ParseOptions(int argc, char** argv) {
             Value = Arg.substr(Eq + 1);
             Arg.resize(Eq);
         }
-        const auto Spec = std::find_if(OptionSpecs.begin(), OptionSpecs.end(),
-                                       [&](const TOptionSpec& Each) { return Each.Name == Arg; });
-        if (Spec == OptionSpecs.end()) {
+        const auto Row = std::find_if(OptionRows.begin(), OptionRows.end(),
+                                      [&](const TOptionRow& Each) { return Each.Name == Arg; });
+        if (Row == OptionRows.end()) {
             if (Arg.rfind("-", 0) == 0 && Arg.size() > 1) {
                 throw TUsageError{"unknown option '" + Shown(Arg) + "'"};
             }
@@ -410,12 +409,12 @@ TOptions ParseOptions(int argc, char** argv) {
             }
             continue;
         }
-        Options.Given |= 1u << (Spec - OptionSpecs.begin());
-        if (Spec->Kind == TValueKind::Flag) {
+        Options.Given |= 1u << (Row - OptionRows.begin());
+        if (Row->Kind == TValueKind::Flag) {
             if (Value) {
                 throw TUsageError{Arg + " takes no value"};
             }
-            Spec->Store(Options, "", 0);
+            Row->Store(Options, "", 0);
             continue;
         }
         if (!Value) {
@@ -426,24 +425,24 @@ TOptions ParseOptions(int argc, char** argv) {
         }
         int32_t Number = 0;
         bool Good = !Value->empty();
-        if (Spec->Kind == TValueKind::Choice) {
+        if (Row->Kind == TValueKind::Choice) {
             Good = false;
-            std::istringstream Words{std::string(Spec->Value)};
+            std::istringstream Words{std::string(Row->Value)};
             for (std::string Word; !Good && std::getline(Words, Word, '|'); ++Number) {
                 Good = Word == *Value;
             }
             --Number;
-        } else if (Spec->Kind == TValueKind::Number) {
-            const auto Whole = WholeNumber(*Value, Spec->Most);
-            Good = Whole && *Whole >= Spec->Least;
+        } else if (Row->Kind == TValueKind::Number) {
+            const auto Whole = WholeNumber(*Value, Row->Most);
+            Good = Whole && *Whole >= Row->Least;
             Number = static_cast<int32_t>(Whole.value_or(0));
-        } else if (Spec->Kind == TValueKind::Pays) {
+        } else if (Row->Kind == TValueKind::Pays) {
             Good = true; // its own errors say which pay is wrong
         }
         if (!Good) {
             throw TUsageError{"bad value '" + Shown(*Value) + "' for " + Arg};
         }
-        Spec->Store(Options, *Value, Number);
+        Row->Store(Options, *Value, Number);
     }
     const std::string& Command = Options.Command;
     const auto Named = std::find(Commands.begin(), Commands.end(), Command);
@@ -457,25 +456,25 @@ TOptions ParseOptions(int argc, char** argv) {
     const uint32_t Context =
         1u << (Named - Commands.begin()) | (Command == "hand" && Options.Card ? ForHandCard : 0);
     const auto Given = [&](std::string_view Name) {
-        for (size_t o = 0; o < OptionSpecs.size(); ++o) {
-            if (OptionSpecs[o].Name == Name) {
+        for (size_t o = 0; o < OptionRows.size(); ++o) {
+            if (OptionRows[o].Name == Name) {
                 return (Options.Given >> o & 1) != 0;
             }
         }
         return false;
     };
-    for (const TOptionSpec& Spec : OptionSpecs) {
-        if (!Given(Spec.Name)) {
+    for (const TOptionRow& Row : OptionRows) {
+        if (!Given(Row.Name)) {
             continue;
         }
-        if ((Spec.For & Context) == 0) {
-            throw TUsageError{std::string(Spec.Name) + " is for " + ForText(Spec.For)};
+        if ((Row.For & Context) == 0) {
+            throw TUsageError{std::string(Row.Name) + " is for " + ForText(Row.For)};
         }
-        if (!Spec.Needs.empty() && !Given(Spec.Needs)) {
+        if (!Row.Needs.empty() && !Given(Row.Needs)) {
             const auto Needed =
-                std::find_if(OptionSpecs.begin(), OptionSpecs.end(),
-                             [&](const TOptionSpec& Each) { return Each.Name == Spec.Needs; });
-            throw TUsageError{std::string(Spec.Name) + " needs " + std::string(Spec.Needs) + ", " +
+                std::find_if(OptionRows.begin(), OptionRows.end(),
+                             [&](const TOptionRow& Each) { return Each.Name == Row.Needs; });
+            throw TUsageError{std::string(Row.Name) + " needs " + std::string(Row.Needs) + ", " +
                               std::string(Needed->Gist)};
         }
     }
