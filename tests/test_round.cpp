@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QScreen>
 
 #include <sys/resource.h>
 
@@ -90,6 +91,7 @@ private slots:
     void hostilePictures_data();
     void hostilePictures();
     void repaintsOnlyWhatChanged();
+    void buttonDrawnOncePerClick();
 
 private:
     TTableSession Session;
@@ -943,6 +945,22 @@ void TestRound::repaintsOnlyWhatChanged() {
     QVERIFY(Painted.contains(W.imCards[0][0]));
     QCOMPARE(Painted[W.imCards[0][0]] - Frame, QRegion());
     QCOMPARE(Painted[W.imCards[0][1]], QRegion(Card)); // replaced
+    // What the window shows where the frame was is the card, as the card draws itself whole;
+    // read back where the platform can (not on Wayland).
+    const QImage Screen = W.screen()->grabWindow(W.winId()).toImage();
+    for (const size_t c : {0, 1}) {
+        if (Screen.isNull()) {
+            break;
+        }
+        TCardImage* Kept = W.imCards[0][c];
+        const qreal Ratio = W.devicePixelRatioF();
+        const QRect OnScreen(Kept->mapTo(&W, QPoint()) * Ratio, Kept->size() * Ratio);
+        QImage Shown = Screen.copy(OnScreen);
+        Shown.setDevicePixelRatio(Ratio);
+        QCOMPARE(Shown.convertToFormat(QImage::Format_RGB32),
+                 Kept->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+    Log.Take(); // the grabs
 
     // The same picture, as the same pixmap or as a new one with the same pixels.
     TCardImage* Image = W.imCards[0][1];
@@ -959,6 +977,57 @@ void TestRound::repaintsOnlyWhatChanged() {
     QVERIFY(Log.Take().contains(Image));
     Image->ShowNothing();
     QCOMPARE(Log.Take().size(), 0);
+}
+
+// How often one widget has painted since the last Take().
+class TPaintCount : public QObject {
+public:
+    explicit TPaintCount(QWidget* Widget) : Widget(Widget) { Widget->installEventFilter(this); }
+
+    int Take() {
+        QTest::qWait(100);
+        return std::exchange(Count, 0);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        Count += Watched == Widget && Event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    QWidget* Widget;
+    int Count = 0;
+};
+
+// A click draws the button once, as the step leaves it, by the mouse or by Space; a press
+// let go off the button clicks nothing and draws the button up again.
+void TestRound::buttonDrawnOncePerClick() {
+    TfPoker& W = *Window;
+    W.mOptionsBetDefault1->trigger();
+    TPaintCount Paints(W.btAction);
+    for (const char* Next : {CaptionBet, CaptionHit, CaptionDeal}) {
+        QTest::mousePress(W.btAction, Qt::LeftButton);
+        Paints.Take();
+        QTest::mouseRelease(W.btAction, Qt::LeftButton);
+        QCOMPARE(W.btAction->text(), Next);
+        QCOMPARE(Paints.Take(), 1);
+    }
+    W.btAction->setFocus();
+    Paints.Take();
+    QTest::keyPress(W.btAction, Qt::Key_Space);
+    Paints.Take();
+    QTest::keyRelease(W.btAction, Qt::Key_Space);
+    QCOMPARE(W.btAction->text(), CaptionBet);
+    QCOMPARE(Paints.Take(), 1);
+
+    QTest::mousePress(W.btAction, Qt::LeftButton);
+    Paints.Take();
+    QTest::mouseRelease(W.btAction, Qt::LeftButton, {}, QPoint(-5, -5));
+    QCOMPARE(W.btAction->text(), CaptionBet);
+    QVERIFY(!W.btAction->isDown());
+    QCOMPARE(Paints.Take(), 1);
+    QVERIFY(W.btAction->updatesEnabled());
 }
 
 QTEST_MAIN(TestRound)
