@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 
 #include <system_error>
 #include <thread>
@@ -48,7 +49,9 @@ protected:
 int main(int argc, char* argv[]) {
     // Reading the font configuration is a quarter of the work before the first frame and needs
     // nothing of Qt's, so it runs while the application connects to the display. Should no
-    // thread start, Qt reads it itself at the first font.
+    // thread start, Qt reads it itself at the first font. One heap for every thread: in a heap
+    // of its own, the memory the reading frees would stay with that thread, unused.
+    mallopt(M_ARENA_MAX, 1);
     std::thread FontConfig;
     try {
         FontConfig = std::thread(FcInit);

@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
 # The game's start-up as the player sees it, from the moment it is started to its first
 # frame on the screen (the X Damage extension), and its peak memory once settled, each
-# against two windows built the same way: the floor (the same menus, an edit box, a label
-# and a button on a client of the same size) and a bare main window. The three start in
+# against three windows built the same way: the full floor (the game's own form with all its
+# controls and fonts and none of its logic), the menus floor (the same menus, an edit box, a
+# label and a button on a client of the same size) and a bare main window. They start in
 # turn, in a balanced order, and each run's ratios are taken before the median. Then the
 # median time of a Deal, a Bet and a Hit click with five hands in play. All under Xvfb.
 # With REFERENCE (a git revision, built here into BUILD_DIR/reference, or the path of
 # a vantrel program), that game starts in the same rotation and is compared run by run too;
 # for a revision, its clicks are timed too, in turn with the game's.
 # Usage: [RUNS=N] [ROUNDS=N] [CLICK_PAIRS=N] [REFERENCE=REV|PROGRAM] bash bench/game.sh [BUILD_DIR]
-# RUNS start-ups of each window (default 48), ROUNDS rounds of clicks (default 300), taken
+# RUNS start-ups of each window (default 40), ROUNDS rounds of clicks (default 300), taken
 # CLICK_PAIRS times for each game in turn when there is a reference revision (default 5).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-"$root/build"}" && pwd)
-runs=${RUNS:-48}
+runs=${RUNS:-40}
 rounds=${ROUNDS:-300}
 click_pairs=${CLICK_PAIRS:-5}
 
@@ -47,8 +48,9 @@ fi
 results=$x_dir
 x_start 1280x1024
 cd "$build"
-declare -A program=([game]=./vantrel [floor]=bench/bench_floor [bare]=bench/bench_bare)
-kinds=(game floor bare)
+declare -A program=([game]=./vantrel [fullfloor]=bench/bench_fullfloor [floor]=bench/bench_floor
+    [bare]=bench/bench_bare)
+kinds=(game fullfloor floor bare)
 if [ -n "$reference" ]; then
     program[reference]=$reference
     kinds+=(reference)
@@ -97,17 +99,18 @@ printf '  %-22s %11s %12s\n' "" "first frame" "peak RSS"
 for kind in "${kinds[@]}"; do
     ms=$(cut -d" " -f1 "$results/$kind" | median)
     kb=$(cut -d" " -f2 "$results/$kind" | median)
-    label=$(case $kind in game) echo "game (vantrel)" ;; floor) echo "floor window" ;;
-        bare) echo "bare QMainWindow" ;; reference) echo "reference game" ;; esac)
+    label=$(case $kind in game) echo "game (vantrel)" ;; floor) echo "menus floor window" ;;
+        fullfloor) echo "full floor window" ;; bare) echo "bare QMainWindow" ;;
+        reference) echo "reference game" ;; esac)
     printf '  %-22s %8.1f ms %9d kB\n' "$label" "$ms" "$kb"
 done
 if [ -n "$reference" ]; then
     echo "  (the reference game is $reference)"
 fi
 echo "Paired ratios, the median of each run's ratio (and its spread, the middle half of the runs):"
-pairs=("game floor" "game bare")
+pairs=("game fullfloor" "game floor" "game bare")
 if [ -n "$reference" ]; then
-    pairs+=("game reference" "reference floor")
+    pairs+=("game reference" "reference fullfloor")
 fi
 for pair in "${pairs[@]}"; do
     read -r kind base <<<"$pair"
