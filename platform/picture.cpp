@@ -433,9 +433,29 @@ QCache<QByteArray, TKnown>& Known() {
     return Cache;
 }
 
+// The last read of File, when the file at that path is still the one it was read from.
+// One stat() instead of the four calls of opening it: the checks of a trusted identity hold
+// as long as the identity does.
+const TKnown* Unchanged(const TFilePath& File, QSize Kept, int Scale) {
+    const TKnown* Last = Known().object(File.Bytes);
+    struct stat Info{};
+    if (Last == nullptr || Last->Kept != Kept || Last->Scale != Scale ||
+        ::stat(File.Bytes.constData(), &Info) != 0 || !S_ISREG(Info.st_mode)) {
+        return nullptr;
+    }
+    const TIdentity Now{Info.st_dev, Info.st_ino, Info.st_size, Info.st_mtim, Info.st_ctim};
+    return Last->Identity == Now ? Last : nullptr;
+}
+
 // O_NONBLOCK keeps open() of a FIFO from waiting for a writer; fstat then tells what was
 // opened, so the check and the read concern the same file.
 std::optional<TPicture> ReadFile(const TFilePath& File, QSize Kept, int Scale, QString& Error) {
+    if (const TKnown* Last = Unchanged(File, Kept, Scale)) {
+        if (!Last->Picture) {
+            Error = Last->Error;
+        }
+        return Last->Picture;
+    }
     const TFileDescriptor Fd(::open(File.Bytes.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (Fd.Get() < 0) {
         Error = OpenFailure(File.Name, SystemReason(errno));
@@ -461,14 +481,6 @@ std::optional<TPicture> ReadFile(const TFilePath& File, QSize Kept, int Scale, Q
     }
     auto& Cache = Known();
     const std::optional<TIdentity> Identity = TrustedIdentity(Fd.Get(), Info, Now);
-    if (const TKnown* Last = Cache.object(File.Bytes); Last != nullptr && Identity &&
-                                                       Last->Identity == *Identity &&
-                                                       Last->Kept == Kept && Last->Scale == Scale) {
-        if (!Last->Picture) {
-            Error = Last->Error;
-        }
-        return Last->Picture;
-    }
     Cache.remove(File.Bytes);
     TFileSource Source(Fd.Get(), Info.st_size, File.Name);
     const std::optional<TDecoded> Decoded = DecodeFrom(Source, Kept, File.Name, Error);
