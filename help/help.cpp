@@ -6,27 +6,23 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
-#include <QFontInfo>
 
 TfHelp* fHelp = nullptr;
 
 namespace {
 
-// Consolas where it is installed, else another fixed-width font, so the payout
-// table in the text keeps its columns. Font matching may hand back a substitute
-// for a missing family, so the font actually chosen is what gets checked.
+// Consolas where it is installed, else another fixed-width font, so the payout table in
+// the text keeps its columns. The families are looked up in the font database, which loads
+// no font: the face is read when the text is first shown.
 QFont MemoFont() {
-    const QFont System = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    for (const QString& Family :
-         {QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"), System.family()}) {
-        QFont Font(Family);
-        Font.setStyleHint(QFont::Monospace);
-        Font.setPixelSize(17);
-        if (QFontInfo(Font).fixedPitch()) {
-            return Font;
+    QFont Font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (const QString& Family : {QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono")}) {
+        if (QFontDatabase::isFixedPitch(Family)) {
+            Font = QFont(Family);
+            Font.setStyleHint(QFont::Monospace);
+            break;
         }
     }
-    QFont Font = System;
     Font.setPixelSize(17);
     return Font;
 }
@@ -66,8 +62,9 @@ TfHelp::TfHelp(QWidget* Parent) : QWidget(Parent) {
     LabelFont.setPixelSize(20);
     Label1->setFont(LabelFont);
 
-    Memo1->setFont(MemoFont());
+    // The text first: set in a font not yet shown, it would be laid out in it at once.
     Memo1->setPlainText(HelpText());
+    Memo1->setFont(MemoFont());
 
     connect(btClose, &QPushButton::clicked, this, &TfHelp::btCloseClick);
 }
