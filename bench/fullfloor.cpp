@@ -3,35 +3,17 @@
 // captions fitted, no handlers, no table laid, no help window and no icon. What the game
 // costs at start-up over this is the cost of its own work.
 #include "platform/shape.h"
-#include "ui_poker.h"
+#include "table/poker.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QLineEdit>
 #include <QMainWindow>
-
-namespace {
-
-QFont PixelFont(const QFont& Base, int Pixels, bool Bold = false) {
-    QFont Font = Base;
-    Font.setPixelSize(Pixels);
-    Font.setBold(Bold);
-    return Font;
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication Application(argc, argv);
     QMainWindow Window;
     Ui::TfPoker Form;
     Form.setupUi(&Window);
-    Window.setFont(PixelFont(Window.font(), 18));
-    Form.StaticText1->setFont(PixelFont(Window.font(), 22, true));
-    Form.Label10->setFont(PixelFont(Window.font(), 17));
-    for (QLineEdit* Box : Window.findChildren<QLineEdit*>()) {
-        Box->setFont(PixelFont(Window.font(), 17));
-    }
+    SetTableFonts(&Window, Form);
     for (int i = 0; i < 100; ++i) {
         auto* Bar = new TShape(Window.centralWidget());
         Bar->setGeometry(8 + 88 * (i / 4 % 5), 64, 71, 4);

@@ -19,13 +19,6 @@ namespace {
 // The selection frame along the inside edge of a card, in pixels.
 constexpr int FrameWidth = 4;
 
-// Designer files keep fonts in points only; the layout's fonts are in pixels.
-QFont PixelFont(const QFont& Base, int Pixels, bool Bold = false) {
-    QFont Font = Base;
-    Font.setPixelSize(Pixels);
-    Font.setBold(Bold);
-    return Font;
-}
 } // namespace
 
 TfPoker::TfPoker(QWidget* Parent) : QMainWindow(Parent) {
@@ -48,20 +41,14 @@ void TfPoker::BuildLayout() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFont(PixelFont(font(), 18));
-    StaticText1->setFont(PixelFont(font(), 22, true));
-    Label10->setFont(PixelFont(font(), 17));
     // The menu bar and the button show the window's font, the line edits theirs.
-    const QFont EditFont = PixelFont(font(), 17);
+    const QFont EditFont = SetTableFonts(this, *this);
     // The layout's label widths were measured in a narrower typeface.
     FitCaptions({StaticText1, laBet0, laBet1, laBet2, laBet3, laBet4, Label10, Label11},
                 {font(), EditFont});
 
     // Typing admits ASCII digits only, at most four; texts the program writes are shown whole.
     auto* Digits = new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), this);
-    for (QLineEdit* Box : findChildren<QLineEdit*>()) {
-        Box->setFont(EditFont);
-    }
     for (QLineEdit* Box :
          {edBet0, edBet1, edBet2, edBet3, edBet4, edBalance, edPayoutTotal, edBetTotal}) {
         Box->setValidator(Digits);
