@@ -31,12 +31,16 @@ QString SpokenCard(const THandCard& Slot) {
 // The events on which a pressed button comes up and clicks: the left button's release, or
 // Space let go.
 bool ReleasesButton(const QEvent* Event) {
-    if (Event->type() == QEvent::MouseButtonRelease) {
+    switch (Event->type()) {
+    case QEvent::MouseButtonRelease:
         return static_cast<const QMouseEvent*>(Event)->button() == Qt::LeftButton;
+    case QEvent::KeyRelease: {
+        const auto* Key = static_cast<const QKeyEvent*>(Event);
+        return Key->key() == Qt::Key_Space && !Key->isAutoRepeat();
     }
-    const auto* Key = static_cast<const QKeyEvent*>(Event);
-    return Event->type() == QEvent::KeyRelease && Key->key() == Qt::Key_Space &&
-           !Key->isAutoRepeat();
+    default:
+        return false;
+    }
 }
 
 } // namespace
