@@ -21,11 +21,21 @@ pale='rgb(192,220,192)'
 screen_w=1400 screen_h=900
 x_start ${screen_w}x$screen_h
 wayland_start 1280x800
+# Qt 6.4's Wayland client can trip its own assertion in wl_proxy_unref on a loaded machine, a
+# race inside the library: that abort, and only that, earns a test one more run.
+race="wl_proxy_unref: Assertion"
 for test in "$@"; do
-    if ! QT_QPA_PLATFORM=wayland "$test" -silent >"$work/test.log" 2>&1; then
+    for try in 1 2; do
+        if QT_QPA_PLATFORM=wayland "$test" -silent >"$work/test.log" 2>&1; then
+            break
+        fi
+        if [ "$try" = 1 ] && grep -q "$race" "$work/test.log"; then
+            echo "$(basename "$test") on wayland: Qt's Wayland client race ($race), once more"
+            continue
+        fi
         cat "$work/test.log"
         x_fail "$(basename "$test") failed on wayland"
-    fi
+    done
     echo "$(basename "$test") on wayland: $(grep '^Totals' "$work/test.log")"
 done
 
