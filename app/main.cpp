@@ -1,4 +1,5 @@
 #include "app/helpmaker.h"
+#include "platform/lazyicons.h"
 #include "table/poker.h"
 
 #include <QApplication>
@@ -58,6 +59,8 @@ int main(int argc, char* argv[]) {
     } catch (const std::system_error&) {
     }
     QApplication Application(argc, argv);
+    // The menu bar's icon is read, with every image plugin, only should it ever be drawn.
+    QApplication::setStyle(new TLazyIconStyle);
     // Ties the windows to the menu entry and its icon on the desktop.
     QGuiApplication::setDesktopFileName("io.github.vantrel.vantrel");
     if (FontConfig.joinable()) {

@@ -1,16 +1,18 @@
 #include "platform/focusring.h"
 
+#include "platform/lazyicons.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 
 namespace {
 
 // A title is drawn highlighted only while its menu is open (sunken); a title selected while
-// the bar itself has the focus is drawn the same way. A title under the mouse is not.
-class TKeyboardTitleStyle : public QProxyStyle {
+// the bar itself has the focus is drawn the same way. A title under the mouse is not. Its
+// icons, like the application style's, are read only once drawn.
+class TKeyboardTitleStyle : public TLazyIconStyle {
 public:
     void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* Painter,
                      const QWidget* Widget) const override {
@@ -19,11 +21,11 @@ public:
             if (const auto* Item = qstyleoption_cast<const QStyleOptionMenuItem*>(Option)) {
                 QStyleOptionMenuItem Open = *Item;
                 Open.state |= State_Sunken;
-                QProxyStyle::drawControl(Element, &Open, Painter, Widget);
+                TLazyIconStyle::drawControl(Element, &Open, Painter, Widget);
                 return;
             }
         }
-        QProxyStyle::drawControl(Element, Option, Painter, Widget);
+        TLazyIconStyle::drawControl(Element, Option, Painter, Widget);
     }
 };
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// A style whose standard icons read their pictures only once one is drawn or measured. Qt
+// decodes every picture of an icon as the icon is made, loading each image plugin to do it,
+// and a menu bar makes one as it is made: that of the button it shows only when its titles
+// do not fit.
+class TLazyIconStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap Which, const QStyleOption* Option = nullptr,
+                       const QWidget* Widget = nullptr) const override;
+};
