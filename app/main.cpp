@@ -1,9 +1,11 @@
 #include "app/helpmaker.h"
 #include "platform/lazyicons.h"
+#include "platform/picture.h"
 #include "table/poker.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QTimer>
 
@@ -15,14 +17,22 @@
 
 namespace {
 
-// Every size built in, each named by its folder. Qt decodes each picture as it is added,
-// and the window system takes every size when the icon is set, so the icon is set once the
-// first frame is on the screen: the player sees the table a millisecond sooner.
+// Every size built in, each named by its folder, decoded as the cards are: Qt's own reader
+// would load every image plugin to find the one it already has. The window system takes
+// every size when the icon is set, so the icon is set once the first frame is on the
+// screen: the player sees the table a millisecond sooner.
 void SetIcon() {
     QIcon Icon;
     for (const QString& Folder : QDir(":/icons").entryList()) {
+        QFile File(":/icons/" + Folder + "/apps/vantrel.png");
         const int Size = Folder.section('x', 0, 0).toInt();
-        Icon.addFile(":/icons/" + Folder + "/apps/vantrel.png", QSize(Size, Size));
+        QString Error;
+        // Built in and checked by the tests: one that will not read leaves only its size out.
+        if (File.open(QIODevice::ReadOnly)) {
+            if (auto Picture = Decode(File.readAll(), {Size, Size}, File.fileName(), Error)) {
+                Icon.addPixmap(QPixmap::fromImage(Picture->Corner));
+            }
+        }
     }
     QApplication::setWindowIcon(Icon);
 }

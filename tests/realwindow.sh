@@ -36,6 +36,33 @@ start_game() {
 
 click_deal() { game_action; }
 
+# The window's icon (_NET_WM_ICON: width, height, then ARGB pixels, size by size) holds each
+# size built in, 16 to 64 px, exactly as its PNG file has it.
+icons=$(dirname "$game")/icons
+icon_ok() {
+    xprop -id "$win" -notype 32c _NET_WM_ICON >"$work/icon.txt" && grep -q = "$work/icon.txt" ||
+        return 1
+    for size in 16 32 48 64; do
+        convert "$icons/${size}x$size/apps/vantrel.png" -depth 8 "$work/icon$size.rgba"
+    done
+    python3 - "$work" <<'CHECK'
+import sys
+values = [int(v) for v in open(f"{sys.argv[1]}/icon.txt").read().split("=", 1)[1].split(",")]
+sizes = {}
+while values:
+    w, h = values[0], values[1]
+    sizes[w] = values[2:2 + w * h]
+    values = values[2 + w * h:]
+if sorted(sizes) != [16, 32, 48, 64]:
+    sys.exit(f"the icon has the sizes {sorted(sizes)}")
+for size, pixels in sizes.items():
+    raw = open(f"{sys.argv[1]}/icon{size}.rgba", "rb").read()
+    want = [a << 24 | r << 16 | g << 8 | b for r, g, b, a in zip(*[iter(raw)] * 4)]
+    if pixels != want:
+        sys.exit(f"the {size} px icon differs from its file")
+CHECK
+}
+
 exit_through_menu() {
     kill -0 "$game_pid" 2>/dev/null || x_fail "the game is no longer running"
     xdotool mousemove --window "$win" 20 $((menubar / 2)) click 1
@@ -58,6 +85,9 @@ echo "== with the pictures"
 mkdir "$work/with"
 ln -s "$deck" "$work/with/cmagedeck"
 start_game "$work/with"
+# Set just after the first frame.
+poll 10 icon_ok || x_fail "the window icon is not the built-in one: $(icon_ok 2>&1)"
+echo "the window icon holds the four built-in sizes, pixel for pixel"
 all_slots "$work/empty.png" 0 0 || x_fail "the table is not empty before the deal"
 click_deal
 poll 10 all_slots "$work/back.png" 5% 30 || x_fail "the 25 slots do not show the card back after Deal"
