@@ -1,6 +1,7 @@
 #include "table/poker.h"
 
 #include "platform/failure.h"
+#include "platform/readonly.h"
 #include "platform/strtoint.h"
 
 namespace {
@@ -116,7 +117,7 @@ void TfPoker::BetStep() {
     edBalance->setText(QString::number(NewBalance));
     AcceptedBets = Bets;
     for (int32_t h = 0; h < NumHands; ++h) {
-        edBets[size_t(h)]->setReadOnly(true);
+        SetReadOnly(edBets[size_t(h)], true);
         for (THandCard& Slot : Hands[size_t(h)]) {
             Slot.FaceUp = true;
         }
@@ -167,7 +168,7 @@ void TfPoker::HitStep() {
     edPayoutTotal->setText(QString::number(Payout));
     btAction->setText(CaptionDeal);
     for (QLineEdit* Box : edBets) {
-        Box->setReadOnly(false);
+        SetReadOnly(Box, false);
     }
     ReportShowFailure(Failure);
 

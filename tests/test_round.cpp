@@ -945,6 +945,11 @@ void TestRound::repaintsOnlyWhatChanged() {
     QVERIFY(Painted.contains(W.imCards[0][0]));
     QCOMPARE(Painted[W.imCards[0][0]] - Frame, QRegion());
     QCOMPARE(Painted[W.imCards[0][1]], QRegion(Card)); // replaced
+    // The bets turn editable again and look just as they did.
+    for (QLineEdit* Box : W.edBets) {
+        QVERIFY(!Box->isReadOnly());
+        QVERIFY(Box->hasFocus() || !Painted.contains(Box));
+    }
     // What the window shows where the frame was is the card, as the card draws itself whole;
     // read back where the platform can (not on Wayland).
     const QImage Screen = W.screen()->grabWindow(W.winId()).toImage();
@@ -959,6 +964,17 @@ void TestRound::repaintsOnlyWhatChanged() {
         Shown.setDevicePixelRatio(Ratio);
         QCOMPARE(Shown.convertToFormat(QImage::Format_RGB32),
                  Kept->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+    for (QLineEdit* Box : W.edBets) {
+        const qreal Ratio = W.devicePixelRatioF();
+        const QRect Place(Box->mapTo(&W, QPoint()) * Ratio, Box->size() * Ratio);
+        // A caret blinks in a focused box. The offscreen platform scaled gives only the
+        // window's top-left part.
+        if (Box->hasFocus() || !Screen.rect().contains(Place)) {
+            continue;
+        }
+        QCOMPARE(Screen.copy(Place).convertToFormat(QImage::Format_RGB32),
+                 W.grab().toImage().copy(Place).convertToFormat(QImage::Format_RGB32));
     }
     Log.Take(); // the grabs
 

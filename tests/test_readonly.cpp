@@ -1,0 +1,120 @@
+#include "platform/readonly.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QStyleOption>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Fusion, but a read-only box's panel is red.
+class TRedReadOnlyStyle : public QProxyStyle {
+public:
+    TRedReadOnlyStyle() : QProxyStyle("fusion") {}
+    void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
+                       const QWidget* Widget) const override {
+        if (Element == PE_PanelLineEdit && (Option->state & State_ReadOnly)) {
+            Painter->fillRect(Option->rect, Qt::red);
+            return;
+        }
+        QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+    }
+};
+
+// Counts the paints a widget gets from the window system's repaints.
+class TPaints : public QObject {
+public:
+    explicit TPaints(QWidget* Box) : Box(Box) { Box->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched == Box && Event->type() == QEvent::Paint) {
+            ++Count;
+        }
+        return false;
+    }
+
+private:
+    QWidget* Box;
+};
+
+// What the window shows of Box.
+QImage OnScreen(QLineEdit* Box) {
+    QWidget* Window = Box->window();
+    const qreal Ratio = Window->devicePixelRatioF();
+    const QImage Screen = Window->screen()->grabWindow(Window->winId()).toImage();
+    return Screen.copy(QRect(Box->mapTo(Window, QPoint()) * Ratio, Box->size() * Ratio))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Whole(QLineEdit* Box) {
+    QWidget* Window = Box->window();
+    const qreal Ratio = Window->devicePixelRatioF();
+    return Window->grab()
+        .toImage()
+        .copy(QRect(Box->mapTo(Window, QPoint()) * Ratio, Box->size() * Ratio))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestReadOnly : public QObject {
+    Q_OBJECT
+
+private slots:
+    void repaintsOnlyWhatChangesItsLook_data();
+    void repaintsOnlyWhatChangesItsLook();
+};
+
+void TestReadOnly::repaintsOnlyWhatChangesItsLook_data() {
+    QTest::addColumn<bool>("RedStyle");
+    QTest::addColumn<bool>("Focused");
+    QTest::addColumn<bool>("Repainted");
+    QTest::newRow("the same look") << false << false << false;
+    QTest::newRow("focused: the caret comes and goes") << false << true << true;
+    QTest::newRow("a style that draws read-only boxes apart") << true << false << true;
+}
+
+void TestReadOnly::repaintsOnlyWhatChangesItsLook() {
+    QFETCH(bool, RedStyle);
+    QFETCH(bool, Focused);
+    QFETCH(bool, Repainted);
+    QWidget Window;
+    Window.resize(200, 80);
+    std::unique_ptr<QStyle> Style;
+    if (RedStyle) {
+        Style = std::make_unique<TRedReadOnlyStyle>();
+    }
+    auto* Box = new QLineEdit("25", &Window);
+    auto* Other = new QLineEdit("5", &Window);
+    Box->setGeometry(10, 10, 60, 24);
+    Other->setGeometry(10, 40, 60, 24);
+    if (Style) {
+        Box->setStyle(Style.get());
+    }
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    (Focused ? Box : Other)->setFocus();
+    QTest::qWait(50);
+
+    // Twice each way: the first change finds the style's look out, the second knows it.
+    for (const bool ReadOnly : {true, false, true, false}) {
+        TPaints Paints(Box);
+        SetReadOnly(Box, ReadOnly);
+        QCOMPARE(Box->isReadOnly(), ReadOnly);
+        const int Drawn = Paints.Count; // finding the look out draws the box off screen
+        QTest::qWait(50);
+        QCOMPARE(Paints.Count > Drawn, Repainted);
+        if (!Focused) { // a caret may be blinking
+            QCOMPARE(OnScreen(Box), Whole(Box));
+        }
+    }
+}
+
+QTEST_MAIN(TestReadOnly)
+#include "test_readonly.moc"
