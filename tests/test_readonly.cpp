@@ -43,22 +43,20 @@ private:
     QWidget* Box;
 };
 
-// What the window shows of Box.
-QImage OnScreen(QLineEdit* Box) {
-    QWidget* Window = Box->window();
-    const qreal Ratio = Window->devicePixelRatioF();
-    const QImage Screen = Window->screen()->grabWindow(Window->winId()).toImage();
-    return Screen.copy(QRect(Box->mapTo(Window, QPoint()) * Ratio, Box->size() * Ratio))
+// Box's part of Window's picture, whether grabbed from the screen or drawn afresh.
+QImage BoxPart(const QImage& Window, QLineEdit* Box) {
+    const qreal Ratio = Box->window()->devicePixelRatioF();
+    return Window.copy(QRect(Box->mapTo(Box->window(), QPoint()) * Ratio, Box->size() * Ratio))
         .convertToFormat(QImage::Format_RGB32);
 }
 
-QImage Whole(QLineEdit* Box) {
+QImage OnScreen(QLineEdit* Box) {
     QWidget* Window = Box->window();
-    const qreal Ratio = Window->devicePixelRatioF();
-    return Window->grab()
-        .toImage()
-        .copy(QRect(Box->mapTo(Window, QPoint()) * Ratio, Box->size() * Ratio))
-        .convertToFormat(QImage::Format_RGB32);
+    return BoxPart(Window->screen()->grabWindow(Window->winId()).toImage(), Box);
+}
+
+QImage Whole(QLineEdit* Box) {
+    return BoxPart(Box->window()->grab().toImage(), Box);
 }
 
 } // namespace
