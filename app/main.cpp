@@ -1,5 +1,5 @@
 #include "app/helpmaker.h"
-#include "platform/lazyicons.h"
+#include "platform/appstyle.h"
 #include "platform/picture.h"
 #include "table/poker.h"
 
@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
     }
     QApplication Application(argc, argv);
     // The menu bar's icon is read, with every image plugin, only should it ever be drawn.
-    QApplication::setStyle(new TLazyIconStyle);
+    QApplication::setStyle(new TAppStyle);
     // Ties the windows to the menu entry and its icon on the desktop.
     QGuiApplication::setDesktopFileName("io.github.vantrel.vantrel");
     if (FontConfig.joinable()) {

@@ -3,6 +3,7 @@
 // follows it on the screen.
 // Reads the pictures from cmagedeck/ in the working directory, as the game does.
 #include "help/help.h"
+#include "platform/appstyle.h"
 #include "table/poker.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ double Median(std::vector<double> Values) {
 
 int main(int argc, char* argv[]) {
     QApplication Application(argc, argv);
+    QApplication::setStyle(new TAppStyle); // as the game has it
     const int Rounds = argc > 1 ? std::atoi(argv[1]) : 300;
     if (Rounds < 1 || !QFile::exists("cmagedeck/155.png")) {
         std::fprintf(stderr, "usage: bench_round [ROUNDS], in a folder with cmagedeck/\n");

@@ -1,6 +1,6 @@
 #include "platform/focusring.h"
 
-#include "platform/lazyicons.h"
+#include "platform/appstyle.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,7 +12,7 @@ namespace {
 // A title is drawn highlighted only while its menu is open (sunken); a title selected while
 // the bar itself has the focus is drawn the same way. A title under the mouse is not. Its
 // icons, like the application style's, are read only once drawn.
-class TKeyboardTitleStyle : public TLazyIconStyle {
+class TKeyboardTitleStyle : public TAppStyle {
 public:
     void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* Painter,
                      const QWidget* Widget) const override {
@@ -21,11 +21,11 @@ public:
             if (const auto* Item = qstyleoption_cast<const QStyleOptionMenuItem*>(Option)) {
                 QStyleOptionMenuItem Open = *Item;
                 Open.state |= State_Sunken;
-                TLazyIconStyle::drawControl(Element, &Open, Painter, Widget);
+                TAppStyle::drawControl(Element, &Open, Painter, Widget);
                 return;
             }
         }
-        TLazyIconStyle::drawControl(Element, Option, Painter, Widget);
+        TAppStyle::drawControl(Element, Option, Painter, Widget);
     }
 };
 

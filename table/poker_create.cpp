@@ -4,6 +4,7 @@
 #include "platform/colors.h"
 #include "platform/failure.h"
 #include "platform/focusring.h"
+#include "platform/lineedit.h"
 #include "platform/menuitem.h"
 #include "platform/onscreen.h"
 #include "platform/ticks.h"
@@ -198,7 +199,7 @@ void TfPoker::mGameNewClick() {
     mOptionsCredit->setEnabled(true);
     btAction->setEnabled(true);
     Balance = 100;
-    edBalance->setText(QString::number(Balance));
+    SetText(edBalance, QString::number(Balance));
     AcceptedBets.fill(0);
     ResetTable(true);
     BuildDeck(Deck, DeckSize);

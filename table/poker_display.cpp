@@ -1,6 +1,7 @@
 #include "table/poker.h"
 
 #include "platform/cardfolder.h"
+#include "platform/lineedit.h"
 #include "platform/picture.h"
 #include "platform/reader.h"
 #include "platform/strtoint.h"
@@ -72,12 +73,12 @@ void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edB
             Bet = QString::number(DefaultBet);
             BetTotal = BetTotal.isEmpty() ? Bet : QString::number(StrToInt(BetTotal) + DefaultBet);
         }
-        edBets[h]->setText(Bet);
-        edHands[h]->setText("");
-        edPayOuts[h]->setText("");
+        SetText(edBets[h], Bet);
+        SetText(edHands[h], "");
+        SetText(edPayOuts[h], "");
     }
-    edBetTotal->setText(BetTotal);
-    edPayoutTotal->setText("");
+    SetText(edBetTotal, BetTotal);
+    SetText(edPayoutTotal, "");
 }
 
 QString CardImageName(TCard Card) {

@@ -1,7 +1,7 @@
 #include "table/poker.h"
 
 #include "platform/failure.h"
-#include "platform/readonly.h"
+#include "platform/lineedit.h"
 #include "platform/strtoint.h"
 
 namespace {
@@ -95,7 +95,7 @@ void TfPoker::BetStep() {
     }
 
     if (Message.isEmpty()) {
-        edBetTotal->setText(QString::number(Total));
+        SetText(edBetTotal, QString::number(Total));
         NewBalance -= Total;
         if (mOptionsCredit->isChecked() && NewBalance < CreditLimit) {
             Message = "Sorry, you are going beyond your credit!";
@@ -114,7 +114,7 @@ void TfPoker::BetStep() {
 
     // The round moves on before any picture is read, so a picture that fails to load
     // cannot leave the bets charged while the button still asks for them.
-    edBalance->setText(QString::number(NewBalance));
+    SetText(edBalance, QString::number(NewBalance));
     AcceptedBets = Bets;
     for (int32_t h = 0; h < NumHands; ++h) {
         SetReadOnly(edBets[size_t(h)], true);
@@ -156,16 +156,16 @@ void TfPoker::HitStep() {
             Cards[c] = Hands[size_t(h)][c].Card();
         }
         const std::string Category = EvaluateHand(Cards, EvalCards);
-        edHands[size_t(h)]->setText(QString::fromStdString(Category));
+        SetText(edHands[size_t(h)], QString::fromStdString(Category));
         if (const auto Pay = LookupPayout(Category, AcceptedBets[size_t(h)])) {
-            edPayOuts[size_t(h)]->setText(
-                QString("Wins %1 x %2").arg(AcceptedBets[size_t(h)]).arg(Pay->Multiplier));
+            SetText(edPayOuts[size_t(h)],
+                    QString("Wins %1 x %2").arg(AcceptedBets[size_t(h)]).arg(Pay->Multiplier));
             Payout += Pay->Win;
         }
     }
     NewBalance += Payout;
-    edBalance->setText(QString::number(NewBalance));
-    edPayoutTotal->setText(QString::number(Payout));
+    SetText(edBalance, QString::number(NewBalance));
+    SetText(edPayoutTotal, QString::number(Payout));
     btAction->setText(CaptionDeal);
     for (QLineEdit* Box : edBets) {
         SetReadOnly(Box, false);

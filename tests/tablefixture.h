@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/appstyle.h"
 #include "table/poker.h"
 #include "tests/cardfixture.h"
 #include "tests/fixture.h"
@@ -394,8 +395,12 @@ private:
     QMessageBox::StandardButton Answer;
 };
 
-// A fresh main window of its own; made while no other lives, it is the program's main window.
+// A fresh main window of its own, in the game's style; made while no other lives, it is the
+// program's main window.
 inline std::unique_ptr<TfPoker> NewWindow() {
+    if (dynamic_cast<TAppStyle*>(QApplication::style()) == nullptr) {
+        QApplication::setStyle(new TAppStyle);
+    }
     auto Window = std::make_unique<TfPoker>();
     if (fPoker != Window.get()) {
         qFatal("another main window is still alive");

@@ -1,4 +1,5 @@
 #include "cards/notation.h"
+#include "platform/lineedit.h"
 #include "tests/tablefixture.h"
 
 #include <QElapsedTimer>
@@ -6,6 +7,8 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QScreen>
+
+#include <cmath>
 
 #include <sys/resource.h>
 
@@ -965,7 +968,19 @@ void TestRound::repaintsOnlyWhatChanged() {
         QCOMPARE(Shown.convertToFormat(QImage::Format_RGB32),
                  Kept->grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
-    for (QLineEdit* Box : W.edBets) {
+    // The results repaint only where their text is drawn, at a whole scale.
+    const bool Whole = W.devicePixelRatioF() == std::round(W.devicePixelRatioF());
+    std::vector<QLineEdit*> Results(W.edHands.begin(), W.edHands.end());
+    Results.push_back(W.edPayoutTotal);
+    for (QLineEdit* Box : Results) {
+        QCOMPARE(Painted[Box], QRegion(Whole ? TextArea(Box) : Box->rect()));
+    }
+    std::vector<QLineEdit*> Boxes(W.edBets.begin(), W.edBets.end());
+    Boxes.insert(Boxes.end(), W.edHands.begin(), W.edHands.end());
+    Boxes.insert(Boxes.end(), W.edPayOuts.begin(), W.edPayOuts.end());
+    Boxes.insert(Boxes.end(), {W.edBalance, W.edBetTotal, W.edPayoutTotal});
+    const QImage Fresh = W.grab().toImage();
+    for (QLineEdit* Box : Boxes) {
         const qreal Ratio = W.devicePixelRatioF();
         const QRect Place(Box->mapTo(&W, QPoint()) * Ratio, Box->size() * Ratio);
         // A caret blinks in a focused box. The offscreen platform scaled gives only the
@@ -974,7 +989,7 @@ void TestRound::repaintsOnlyWhatChanged() {
             continue;
         }
         QCOMPARE(Screen.copy(Place).convertToFormat(QImage::Format_RGB32),
-                 W.grab().toImage().copy(Place).convertToFormat(QImage::Format_RGB32));
+                 Fresh.copy(Place).convertToFormat(QImage::Format_RGB32));
     }
     Log.Take(); // the grabs
 

@@ -8,3 +8,11 @@
 // is found out by drawing the first such box both ways, and remembered for that style and
 // palette.
 void SetReadOnly(QLineEdit* Box, bool ReadOnly);
+
+// Gives Box its text and repaints only the area the text is drawn in, where Qt repaints the
+// whole box, its frame too; nothing if the text stays the same. A box with the keyboard focus
+// or selected text, or at a fractional scale, takes Qt's way.
+void SetText(QLineEdit* Box, const QString& Text);
+
+// The part of Box its text is drawn in, as QLineEdit lays it out.
+QRect TextArea(const QLineEdit* Box);

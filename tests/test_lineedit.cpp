@@ -1,6 +1,9 @@
-#include "platform/readonly.h"
+#include "platform/lineedit.h"
+
+#include "platform/appstyle.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
@@ -25,16 +28,18 @@ public:
     }
 };
 
-// Counts the paints a widget gets from the window system's repaints.
+// Counts the paints a widget gets from the window system's repaints, and what they cover.
 class TPaints : public QObject {
 public:
     explicit TPaints(QWidget* Box) : Box(Box) { Box->installEventFilter(this); }
     int Count = 0;
+    QRegion Covered;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         if (Watched == Box && Event->type() == QEvent::Paint) {
             ++Count;
+            Covered += static_cast<QPaintEvent*>(Event)->region();
         }
         return false;
     }
@@ -61,15 +66,17 @@ QImage Whole(QLineEdit* Box) {
 
 } // namespace
 
-class TestReadOnly : public QObject {
+class TestLineEdit : public QObject {
     Q_OBJECT
 
 private slots:
     void repaintsOnlyWhatChangesItsLook_data();
     void repaintsOnlyWhatChangesItsLook();
+    void textRepaintsItsAreaOnly_data();
+    void textRepaintsItsAreaOnly();
 };
 
-void TestReadOnly::repaintsOnlyWhatChangesItsLook_data() {
+void TestLineEdit::repaintsOnlyWhatChangesItsLook_data() {
     QTest::addColumn<bool>("RedStyle");
     QTest::addColumn<bool>("Focused");
     QTest::addColumn<bool>("Repainted");
@@ -78,7 +85,7 @@ void TestReadOnly::repaintsOnlyWhatChangesItsLook_data() {
     QTest::newRow("a style that draws read-only boxes apart") << true << false << true;
 }
 
-void TestReadOnly::repaintsOnlyWhatChangesItsLook() {
+void TestLineEdit::repaintsOnlyWhatChangesItsLook() {
     QFETCH(bool, RedStyle);
     QFETCH(bool, Focused);
     QFETCH(bool, Repainted);
@@ -114,5 +121,47 @@ void TestReadOnly::repaintsOnlyWhatChangesItsLook() {
     }
 }
 
-QTEST_MAIN(TestReadOnly)
-#include "test_readonly.moc"
+void TestLineEdit::textRepaintsItsAreaOnly_data() {
+    QTest::addColumn<bool>("AppStyle");
+    QTest::addColumn<bool>("Focused");
+    QTest::newRow("Fusion") << false << false;
+    QTest::newRow("the application's style") << true << false;
+    QTest::newRow("focused: Qt's way") << true << true;
+}
+
+void TestLineEdit::textRepaintsItsAreaOnly() {
+    QFETCH(bool, AppStyle);
+    QFETCH(bool, Focused);
+    QWidget Window;
+    Window.resize(200, 80);
+    TAppStyle App("fusion");
+    auto* Box = new QLineEdit("25", &Window);
+    auto* Other = new QLineEdit("5", &Window);
+    Box->setGeometry(10, 10, 156, 31);
+    Other->setGeometry(10, 45, 60, 24);
+    if (AppStyle) {
+        Box->setStyle(&App);
+    }
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    (Focused ? Box : Other)->setFocus();
+    QTest::qWait(50);
+
+    for (const QString Text : {"Royal Flush", "Royal Flush", "7", "", "Wins 5 x 250"}) {
+        const bool Changed = Box->text() != Text;
+        TPaints Paints(Box);
+        SetText(Box, Text);
+        QCOMPARE(Box->text(), Text);
+        QTest::qWait(50);
+        if (Focused) {
+            QVERIFY(!Changed || QRegion(Box->rect()).subtracted(Paints.Covered).isEmpty());
+            continue;
+        }
+        QCOMPARE(Paints.Covered, Changed ? QRegion(TextArea(Box)) : QRegion());
+        QCOMPARE(OnScreen(Box), Whole(Box));
+    }
+    Box->setStyle(nullptr);
+}
+
+QTEST_MAIN(TestLineEdit)
+#include "test_lineedit.moc"
