@@ -34,6 +34,20 @@ QByteArray Parent(const QByteArray& Path) {
     return Slash <= 0 ? QByteArray("/") : Path.left(Slash);
 }
 
+// ../share/vantrel/cmagedeck beside the executable's folder; empty when the executable's path
+// cannot be read.
+QByteArray InstalledFolder() {
+    const QByteArray Program = ExecutablePath();
+    if (!Program.startsWith('/')) {
+        return {};
+    }
+    QByteArray Installed = Parent(Parent(Program));
+    if (!Installed.endsWith('/')) {
+        Installed += '/';
+    }
+    return Installed + "share/vantrel/cmagedeck";
+}
+
 } // namespace
 
 TFilePath CardFolder() {
@@ -41,14 +55,9 @@ TFilePath CardFolder() {
     if (IsFolder(Local.Bytes)) {
         return Local;
     }
-    const QByteArray Program = ExecutablePath();
-    if (!Program.startsWith('/')) {
-        return Local;
-    }
-    QByteArray Installed = Parent(Parent(Program));
-    if (!Installed.endsWith('/')) {
-        Installed += '/';
-    }
-    Installed += "share/vantrel/cmagedeck";
-    return IsFolder(Installed) ? TFilePath{Installed, QFile::decodeName(Installed)} : Local;
+    // The program stays where it was started from, so its path is read once.
+    static const QByteArray Installed = InstalledFolder();
+    return !Installed.isEmpty() && IsFolder(Installed)
+               ? TFilePath{Installed, QFile::decodeName(Installed)}
+               : Local;
 }
