@@ -3,11 +3,16 @@
 //   bench_pictures make FOLDER DECK DAMAGE FILES  lays FOLDER/cmagedeck: the pictures of
 //       DECK, those of FILES (back, faces or twins) spoilt as the tests spoil them (DAMAGE,
 //       or "none")
+//   bench_pictures decode FILES SCALE ROUNDS  reads each spoilt picture of FILES once, then
+//       the first of them ROUNDS times more, as a slot of SCALE reads it, and prints the
+//       median and the largest first read, the median read after them in ms, and what the
+//       first read gave
 //   bench_pictures ROUNDS [BUDGET_S]  plays up to ROUNDS rounds, stopping after the click
 //       that passes BUDGET_S seconds (default 60), and prints per step the median and the
 //       largest click in ms, the median time a failure box stood open within it, and at the
 //       end the peak RSS in kB
 // A failure box is answered with OK as soon as it is shown.
+#include "platform/picture.h"
 #include "tests/tablefixture.h"
 
 #include <QApplication>
@@ -30,6 +35,20 @@ double Median(std::vector<double> Values) {
     return n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
 }
 
+// The pictures of FILES (back, faces or twins), by their names in cmagedeck/.
+QStringList Spoilt(const QString& Files) {
+    QStringList Names;
+    for (int Number = 101; Number <= 155; ++Number) {
+        const bool Back = Number == BackNumber;
+        if ((Number > 152 && !Back) || (Files == "back" && !Back) || (Files == "faces" && Back)) {
+            continue;
+        }
+        const std::string File = Files == "twins" ? TwinFileName(Number) : PictureFileName(Number);
+        Names << QString::fromStdString(File);
+    }
+    return Names;
+}
+
 int Make(const QString& Folder, const QString& Deck, const QString& Damage, const QString& Files) {
     const QDir Into(Folder);
     if (!Into.mkpath("cmagedeck")) {
@@ -45,14 +64,40 @@ int Make(const QString& Folder, const QString& Deck, const QString& Damage, cons
     if (Damage == "none") {
         return 0;
     }
-    for (int Number = 101; Number <= 155; ++Number) {
-        const bool Back = Number == BackNumber;
-        if ((Number > 152 && !Back) || (Files == "back" && !Back) || (Files == "faces" && Back)) {
-            continue;
-        }
-        const std::string File = Files == "twins" ? TwinFileName(Number) : PictureFileName(Number);
-        DamagePicture(Folder, "cmagedeck/" + QString::fromStdString(File), Damage);
+    for (const QString& Name : Spoilt(Files)) {
+        DamagePicture(Folder, "cmagedeck/" + Name, Damage);
     }
+    return 0;
+}
+
+int DecodeTimes(const QString& Files, int Scale, int Rounds) {
+    const QStringList Names = Spoilt(Files);
+    QString Result;
+    const auto Read = [&](const QString& Name) {
+        const QString Path = "cmagedeck/" + Name;
+        QString Error;
+        QElapsedTimer Clock;
+        Clock.start();
+        const auto Picture = ReadPicture({QFile::encodeName(Path), Path},
+                                         QSize(CardWidth, CardHeight), Scale, Error);
+        const double Ms = double(Clock.nsecsElapsed()) / 1e6;
+        if (Result.isEmpty()) {
+            Result = Picture
+                         ? QString("%1 x %2").arg(Picture->Size.width()).arg(Picture->Size.height())
+                         : Error.section(": ", 1);
+        }
+        return Ms;
+    };
+    std::vector<double> First;
+    for (const QString& Name : Names) {
+        First.push_back(Read(Name));
+    }
+    std::vector<double> Again;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        Again.push_back(Read(Names[0]));
+    }
+    std::printf("decode %zu %.3f %.3f %.3f %s\n", First.size(), Median(First),
+                *std::max_element(First.begin(), First.end()), Median(Again), qPrintable(Result));
     return 0;
 }
 
@@ -139,9 +184,13 @@ int main(int argc, char* argv[]) {
     }
     QApplication Application(argc, argv);
     const QStringList Args = QApplication::arguments().mid(1);
+    if (Args.size() == 4 && Args[0] == "decode") {
+        return DecodeTimes(Args[1], Args[2].toInt(), Args[3].toInt());
+    }
     const int Rounds = Args.isEmpty() ? 0 : Args[0].toInt();
     if (Rounds < 1 || !QFile::exists("cmagedeck")) {
         std::fprintf(stderr, "usage: bench_pictures make FOLDER DECK DAMAGE back|faces|twins\n"
+                             "       bench_pictures decode back|faces|twins SCALE ROUNDS, or\n"
                              "       bench_pictures ROUNDS [BUDGET_S], in a folder with "
                              "cmagedeck/\n");
         return 2;

@@ -28,7 +28,7 @@ if [ -n "${REFERENCE-500d732}" ]; then
         rm -rf "$dir/src" && mkdir -p "$dir/src"
         git -C "$root" archive "$rev" | tar -x -C "$dir/src"
         cp "$root/bench/pictures.cpp" "$dir/src/bench/"
-        cp "$root"/tests/{tablefixture,cardfixture,fixture}.h "$dir/src/tests/"
+        cp "$root"/tests/{tablefixture,pngfixture,cardfixture,fixture}.h "$dir/src/tests/"
         sed -n '/^# Hostile pictures/,/^target_link_libraries(bench_pictures/p' \
             "$root/bench/CMakeLists.txt" >>"$dir/src/bench/CMakeLists.txt"
         (cd "$dir/src" && cmake --preset default -B "$dir/build" -DVANTREL_BUILD_TESTS=OFF) \
@@ -47,7 +47,7 @@ for placing in back faces "twins|2"; do
     files=${placing%|*} scale=1
     [ "$placing" = "twins|2" ] && scale=2
     for damage in "2 GiB tEXt" "zTXt bomb" "zTXt bomb, no data" "tall interlaced" \
-        "near the size limit"; do
+        "near the size limit" "empty dynamic blocks" "empty stored blocks"; do
         cases+=("$damage, $files|$damage|$files|$scale")
     done
 done
@@ -68,6 +68,24 @@ for ((i = 0; i < ${#cases[@]}; i++)); do
 done
 sleep 3
 
+# Each spoilt picture read once, then one of them again and again, as its slot reads it.
+decode() { # KIND PROGRAM CASE
+    local i=$3 name damage files scale
+    IFS='|' read -r name damage files scale <<<"${cases[$i]}"
+    (cd "$x_dir/case$i" && "$2" decode "$files" "$scale" "$rounds" 2>/dev/null) >"$results/$1-decode.$i"
+}
+for ((i = 0; i < ${#cases[@]}; i++)); do
+    if [ -z "$reference" ]; then
+        decode after "$build/bench/bench_pictures" "$i"
+    elif ((i % 2)); then
+        decode before "$reference" "$i"
+        decode after "$build/bench/bench_pictures" "$i"
+    else
+        decode after "$build/bench/bench_pictures" "$i"
+        decode before "$reference" "$i"
+    fi
+done
+
 run() { # KIND PROGRAM CASE
     local i=$3 name damage files scale
     IFS='|' read -r name damage files scale <<<"${cases[$i]}"
@@ -85,6 +103,20 @@ for ((i = 0; i < ${#cases[@]}; i++)); do
         run before "$reference" "$i"
     fi
 done
+
+# One build's decoding of a case: "first reads median/largest", the read after, what it gave.
+decoded() {
+    awk '$1 == "decode" { printf "%-15s %8.3f  %s", sprintf("%.3f/%.3f", $3, $4), $5,
+         substr($0, index($0, $6)) }' "$1"
+}
+echo "One picture read, ms: the first read of each spoilt file (median/largest), a read of"
+echo "one of them after $rounds more, and what it gave; this build${reference:+, then the reference ($rev)}:"
+for ((i = 0; i < ${#cases[@]}; i++)); do
+    IFS='|' read -r name damage files scale <<<"${cases[$i]}"
+    printf '%-30s %s\n' "$name" "$(decoded "$results/after-decode.$i")"
+    [ -n "$reference" ] && printf '%-30s %s\n' "" "$(decoded "$results/before-decode.$i")"
+done
+echo
 
 # One build's figures for a case: per step "median/largest", then the peak in MB.
 figures() {

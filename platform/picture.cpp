@@ -1,8 +1,7 @@
 #include "platform/picture.h"
 
-#include <QCache>
-
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -10,8 +9,9 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -24,28 +24,25 @@ namespace {
 
 // Far above any card picture; a bigger file is refused rather than read.
 constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
-// Every read asks for a whole chunk: some procfs files refuse a read of a single byte, so
-// the read that finds a file too large may take up to a chunk beyond the limit.
+// The file is read this much at a time, so the chunks before the rows cost few reads.
 constexpr qsizetype ReadChunk = 64 * 1024;
-// Only the rows a slot shows are decoded, so a plain picture costs about its width: 8192
-// columns of 192 rows take some 20 ms. 8192 x 8192 is also the largest square picture that
-// Qt itself decodes in 32 bits (its 256 MiB allocation limit).
+// Qt itself decodes no side beyond this in 32 bits (its 256 MiB allocation limit).
 constexpr png_uint_32 MaxSide = 8192;
-// An interlaced picture spreads its top rows over seven passes through the whole picture,
-// so it is decoded whole, every row of it seven times over; this many pixels take about as
-// long as the widest plain one, and MaxSide bounds the rows.
-constexpr uint64_t MaxInterlacedPixels = 1024 * 1024;
+// What the rows decoded may hold, as the file stores them and in pixels, unless the corner
+// kept holds more in 8-bit RGBA (the largest icon does). Rows unfiltered by Paeth cost libpng
+// up to some 7 ns a byte, 2-bit pixels expanded some 3 ns each: neither limit takes 1 ms. A
+// twin's rows hold 109 KB in 8-bit RGBA.
+constexpr qint64 MaxDecodedBytes = 128 * 1024;
+constexpr qint64 MaxDecodedPixels = 256 * 1024;
 // libpng keeps no chunk the game uses beyond a fixed size; should it buffer one anyway,
 // this bounds what it takes.
 constexpr png_alloc_size_t MaxChunkBytes = 1024 * 1024;
-// A picture has a few chunks, a large one some thousands; each costs libpng a little, so a
-// file of a million tiny ones is refused.
-constexpr int MaxChunks = 65536;
-// A whole deck and its twins, 53 x (71 x 96 + 142 x 192) x 4 bytes, is 7.2 MB.
-constexpr qsizetype CacheBytes = 16 * 1024 * 1024;
-// A file's times tell a later change apart only once the clock has moved past their tick;
-// two seconds cover the coarsest file systems (FAT keeps even seconds).
-constexpr time_t SettleSeconds = 2;
+// A picture has a few chunks, a large one some hundreds; each costs a little, so a file of
+// thousands of tiny ones is refused.
+constexpr int MaxChunks = 4096;
+// libpng takes the compressed data this much at a time, so that is all it takes beyond what
+// the rows kept need.
+constexpr png_uint_32 DataPiece = 2048;
 
 QString SystemReason(int Error) {
     return QString::fromLocal8Bit(std::strerror(Error));
@@ -64,6 +61,23 @@ QString TooLarge(const QString& Name) {
                        QString("The file is too large (more than %1 bytes)").arg(MaxFileBytes));
 }
 
+// Why the bytes of a picture were refused before libpng could refuse them. The refusals are
+// made inside libpng's callbacks, which must not throw, so the words come afterwards.
+enum class TRefusal {
+    None,
+    Empty,
+    NotPng,
+    EndsEarly,
+    TooManyChunks,
+    ChunkTooLong,
+    FarLarger,
+    Padded,
+    TooManyBlocks,
+    RowsMissing,
+    Damaged,
+    OutOfMemory,
+};
+
 class TFileDescriptor {
 public:
     explicit TFileDescriptor(int Fd) : Fd(Fd) {}
@@ -81,15 +95,17 @@ private:
 };
 
 // Where the bytes come from. Take fills Length bytes at Data, Skip passes over Length
-// bytes; each returns false at the end of the data, or with Failure set when the bytes
-// cannot be had.
+// bytes; each returns false at the end of the data, or with Errno or TooLarge set when the
+// bytes cannot be had.
 class TSource {
 public:
     virtual ~TSource() = default;
     virtual bool Take(png_bytep Data, size_t Length) = 0;
     virtual bool Skip(qint64 Length) = 0;
+    bool Failed() const { return Errno != 0 || TooLarge; }
 
-    QString Failure;
+    int Errno = 0;
+    bool TooLarge = false;
 };
 
 class TMemorySource final : public TSource {
@@ -119,12 +135,11 @@ private:
 
 // Reads a file as it is asked for, a chunk at a time, so a picture costs the parts up to
 // the rows it keeps, however long the file. What is skipped is sought past, within the size
-// the file claims; what is read is not bounded by that size, since a procfs file says 0 and
-// may read without end, but by the limit.
+// the file claims; what is read is not bounded by that size, since a pseudo file may say 0
+// and read without end, but by the limit.
 class TFileSource final : public TSource {
 public:
-    TFileSource(int Fd, qint64 Size, const QString& Name)
-        : Fd(Fd), Size(Size), Name(Name), Buffer(size_t(ReadChunk)) {}
+    TFileSource(int Fd, qint64 Size) : Fd(Fd), Size(Size), Buffer(new char[ReadChunk]) {}
 
     bool Take(png_bytep Data, size_t Length) override {
         while (Length > 0) {
@@ -132,7 +147,7 @@ public:
                 return false;
             }
             const size_t Part = std::min(Length, Have - Next);
-            std::memcpy(Data, Buffer.data() + Next, Part);
+            std::memcpy(Data, Buffer.get() + Next, Part);
             Data += Part;
             Length -= Part;
             Next += Part;
@@ -149,7 +164,7 @@ public:
             return true;
         }
         if (::lseek(Fd, At + Length, SEEK_SET) < 0) {
-            Failure = OpenFailure(Name, SystemReason(errno));
+            Errno = errno;
             return false;
         }
         Next = Have = 0;
@@ -160,16 +175,16 @@ public:
 private:
     bool Fill() {
         if (Total > MaxFileBytes) {
-            Failure = TooLarge(Name);
+            TooLarge = true;
             return false;
         }
         for (;;) {
-            const ssize_t Got = ::read(Fd, Buffer.data(), Buffer.size());
+            const ssize_t Got = ::read(Fd, Buffer.get(), size_t(ReadChunk));
             if (Got < 0 && errno == EINTR) {
                 continue;
             }
             if (Got < 0) {
-                Failure = OpenFailure(Name, SystemReason(errno));
+                Errno = errno;
                 return false;
             }
             Next = 0;
@@ -181,39 +196,152 @@ private:
 
     int Fd;
     qint64 Size;
-    const QString& Name;
-    std::vector<char> Buffer;
+    std::unique_ptr<char[]> Buffer;
     size_t Next = 0;
     size_t Have = 0;
     qint64 Total = 0;
 };
 
+// Inflates the compressed picture data alongside libpng, as it is handed over, so that what
+// decoding costs is bounded by the rows the picture's size gives, whatever the data holds.
+// The data may take no more than those rows stored uncompressed, with a margin for the
+// blocks' headers and for libpng's reading ahead; nor hold more empty blocks than a writer
+// flushing at every row makes, nor more blocks than one each 128 bytes: an empty block with
+// a Huffman code of its own costs half a microsecond to set up, so 16 MB of them took 0.8 s.
+// The first EarlyBytes are only kept, and inflated once more follow: that much costs libpng
+// under 0.4 ms however it is cut into blocks, and most cards hold less.
+class TDataMeter {
+public:
+    // Needed: the bytes of the rows decoded, their filter bytes included; Rows: how many.
+    TDataMeter(qint64 Needed, qint64 Rows)
+        : Needed(Needed), Limit(Needed + Needed / 16 + 2048 + DataPiece),
+          MaxBlocks(256 + Needed / 128), MaxEmpty(16 + Rows) {
+        // 0: the window size the data's header declares, as libpng takes it. The checksum
+        // at the end is libpng's to check.
+        if (inflateInit2(&Stream, 0) != Z_OK) {
+            throw std::bad_alloc();
+        }
+        inflateValidate(&Stream, 0);
+    }
+    ~TDataMeter() { inflateEnd(&Stream); }
+    TDataMeter(const TDataMeter&) = delete;
+    TDataMeter& operator=(const TDataMeter&) = delete;
+
+    // Takes the next Length bytes of the data; false, with Refusal set, once they show more
+    // than the rows could need.
+    bool Take(const png_byte* Data, size_t Length) {
+        if (Fed + qint64(Length) > Limit) {
+            Refusal = TRefusal::FarLarger;
+            return false;
+        }
+        if (Fed + qint64(Length) <= qint64(Early.size())) {
+            std::memcpy(Early.data() + Fed, Data, Length);
+            Fed += qint64(Length);
+            return true;
+        }
+        if (Fed <= qint64(Early.size()) && !Inflate(Early.data(), size_t(Fed))) {
+            return false;
+        }
+        Fed += qint64(Length);
+        return Inflate(Data, Length);
+    }
+
+    TRefusal Refusal = TRefusal::None;
+
+private:
+    static constexpr size_t EarlyBytes = 8 * 1024;
+
+    bool Inflate(const png_byte* Data, size_t Length) {
+        Stream.next_in = const_cast<png_bytep>(Data);
+        Stream.avail_in = uInt(Length);
+        while (!Done && Stream.avail_in > 0) {
+            Stream.next_out = Scratch.data();
+            Stream.avail_out = uInt(Scratch.size());
+            // Z_BLOCK: back at the end of every block, to count it.
+            const int Result = inflate(&Stream, Z_BLOCK);
+            if (Result == Z_MEM_ERROR) {
+                Refusal = TRefusal::OutOfMemory;
+                return false;
+            }
+            if (Result != Z_OK && Result != Z_STREAM_END) {
+                Refusal = TRefusal::Damaged;
+                return false;
+            }
+            const qint64 Out = qint64(Stream.total_out);
+            if (Out >= Needed) {
+                Done = true;
+            } else if (Result == Z_STREAM_END) {
+                Refusal = TRefusal::RowsMissing;
+                return false;
+            } else if ((Stream.data_type & 128) != 0) {
+                // At the start of a block: the first time, right after the zlib header.
+                if (Boundaries++ > 0) {
+                    Empty += Out == OutBefore;
+                }
+                OutBefore = Out;
+                if (Empty > MaxEmpty) {
+                    Refusal = TRefusal::Padded;
+                    return false;
+                }
+                if (Boundaries - 1 > MaxBlocks) {
+                    Refusal = TRefusal::TooManyBlocks;
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    z_stream Stream{};
+    qint64 Needed;
+    qint64 Limit;
+    qint64 MaxBlocks;
+    qint64 MaxEmpty;
+    qint64 Fed = 0;
+    std::array<png_byte, EarlyBytes> Early;
+    qint64 OutBefore = 0; // at the start of the block inflating
+    qint64 Boundaries = 0;
+    qint64 Empty = 0;
+    bool Done = false;
+    std::array<Bytef, 16 * 1024> Scratch;
+};
+
 // What libpng reads: the signature and the chunks that make the picture, IHDR, PLTE, tRNS,
 // IDAT and IEND. Every other ancillary chunk (text, profiles, anything private) is passed
 // over unread, so it costs a seek whatever it declares or holds. Anything else, a critical
-// chunk libpng does not know or a malformed type, goes to libpng to refuse.
+// chunk libpng does not know or a malformed type, goes to libpng to refuse. The picture data
+// goes through the meter first, once there is one.
 class TChunkFilter {
 public:
     explicit TChunkFilter(TSource& From) : From(From) {}
 
     bool Take(png_bytep Data, size_t Length) {
+        if (!Started && !Signature()) {
+            return false;
+        }
+        Started = true;
         while (Length > 0) {
-            if (Pending < Header.size()) {
-                const size_t Part = std::min(Length, Header.size() - Pending);
-                std::memcpy(Data, Header.data() + Pending, Part);
+            if (Pending < Held.size()) {
+                const size_t Part = std::min(Length, Held.size() - Pending);
+                std::memcpy(Data, Held.data() + Pending, Part);
                 Pending += Part;
                 Data += Part;
                 Length -= Part;
                 continue;
             }
-            if (Left == 0) {
+            if (DataLeft == 0 && CrcLeft == 0) {
                 if (!NextChunk()) {
                     return false;
                 }
                 continue;
             }
+            const bool InData = DataLeft > 0;
+            qint64& Left = InData ? DataLeft : CrcLeft;
             const size_t Part = size_t(std::min(qint64(Length), Left));
-            if (!From.Take(Data, Part)) {
+            if (!Read(Data, Part)) {
+                return false;
+            }
+            if (InData && IsData && !Metered(Data, Part)) {
                 return false;
             }
             Data += Part;
@@ -222,6 +350,11 @@ public:
         }
         return true;
     }
+
+    void Watch(TDataMeter& DataMeter) { Meter = &DataMeter; }
+
+    TRefusal Refusal = TRefusal::None;
+    qint64 Declared = 0; // by the chunk too long
 
 private:
     static bool Skipped(const png_byte* Type) {
@@ -232,41 +365,110 @@ private:
                std::memcmp(Type, "tRNS", 4) != 0;
     }
 
+    bool Read(png_bytep Data, size_t Length) {
+        if (From.Take(Data, Length)) {
+            return true;
+        }
+        if (!From.Failed()) {
+            Refusal = TRefusal::EndsEarly;
+        }
+        return false;
+    }
+
+    // Byte by byte, so that a file of other bytes is told apart from one cut short.
+    bool Signature() {
+        static constexpr std::array<png_byte, 8> Png = {0x89, 'P',  'N',  'G',
+                                                        '\r', '\n', 0x1a, '\n'};
+        for (size_t i = 0; i < Png.size(); ++i) {
+            if (!Read(Held.data() + i, 1)) {
+                if (i == 0 && Refusal == TRefusal::EndsEarly) {
+                    Refusal = TRefusal::Empty;
+                }
+                return false;
+            }
+            if (Held[i] != Png[i]) {
+                Refusal = TRefusal::NotPng;
+                return false;
+            }
+        }
+        Pending = 0;
+        return true;
+    }
+
     // Reads chunk headers, seeking past the chunks skipped, up to one to pass on: its header
     // is then pending, and its data and CRC left to pass.
     bool NextChunk() {
         for (;;) {
-            if (++Chunks > MaxChunks || !From.Take(Header.data(), Header.size())) {
+            if (++Chunks > MaxChunks) {
+                Refusal = TRefusal::TooManyChunks;
                 return false;
             }
-            const qint64 Length = png_get_uint_32(Header.data());
-            if (!Skipped(Header.data() + 4)) {
+            if (!Read(Held.data(), Held.size())) {
+                return false;
+            }
+            const qint64 Length = png_get_uint_32(Held.data());
+            if (Length > MaxFileBytes) {
+                Refusal = TRefusal::ChunkTooLong;
+                Declared = Length;
+                return false;
+            }
+            if (!Skipped(Held.data() + 4)) {
                 Pending = 0;
-                Left = Length + 4;
+                DataLeft = Length;
+                CrcLeft = 4;
+                IsData = std::memcmp(Held.data() + 4, "IDAT", 4) == 0;
                 return true;
             }
             if (!From.Skip(Length + 4)) {
+                if (!From.Failed()) {
+                    Refusal = TRefusal::EndsEarly;
+                }
                 return false;
             }
         }
     }
 
+    bool Metered(const png_byte* Data, size_t Length) {
+        // libpng asks for the data only after the header, which sets up the meter.
+        if (Meter == nullptr) {
+            Refusal = TRefusal::Damaged;
+            return false;
+        }
+        if (!Meter->Take(Data, Length)) {
+            Refusal = Meter->Refusal;
+            return false;
+        }
+        return true;
+    }
+
     TSource& From;
-    std::array<png_byte, 8> Header{};
-    size_t Pending = Header.size(); // of Header, handed over
-    qint64 Left = 8;                // of the signature, then of the chunk, still to pass
+    TDataMeter* Meter = nullptr;
+    bool Started = false;
+    std::array<png_byte, 8> Held{}; // the signature, then each chunk's header
+    size_t Pending = Held.size();   // of Held, handed over
+    qint64 DataLeft = 0;            // of the chunk passing
+    qint64 CrcLeft = 0;
+    bool IsData = false; // the chunk passing is IDAT
     int Chunks = 0;
 };
 
+// What libpng said as it failed; it says it into a buffer of its own, never longer.
+struct TPngMessage {
+    std::array<char, 256> Text{};
+};
+
 // libpng reports a failure by a long jump back to the setjmp of the function that called
-// it, so the functions that call libpng hold nothing with a destructor after their setjmp.
+// it, so the functions that call libpng hold nothing with a destructor after their setjmp,
+// and nothing that libpng calls back throws.
 void ReadPngBytes(png_structp Png, png_bytep Data, size_t Length) {
     if (!static_cast<TChunkFilter*>(png_get_io_ptr(Png))->Take(Data, Length)) {
-        png_error(Png, "the data ends early");
+        png_error(Png, "refused by the reader");
     }
 }
 
-[[noreturn]] void PngFailed(png_structp Png, png_const_charp) {
+[[noreturn]] void PngFailed(png_structp Png, png_const_charp Text) {
+    TPngMessage& Message = *static_cast<TPngMessage*>(png_get_error_ptr(Png));
+    std::strncpy(Message.Text.data(), Text, Message.Text.size() - 1);
     png_longjmp(Png, 1);
 }
 
@@ -275,7 +477,7 @@ void PngWarned(png_structp, png_const_charp) {}
 class TPngReader {
 public:
     TPngReader()
-        : Png(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarned)) {
+        : Png(png_create_read_struct(PNG_LIBPNG_VER_STRING, &Message, PngFailed, PngWarned)) {
         if (Png != nullptr) {
             Info = png_create_info_struct(Png);
         }
@@ -284,6 +486,7 @@ public:
     TPngReader(const TPngReader&) = delete;
     TPngReader& operator=(const TPngReader&) = delete;
 
+    TPngMessage Message;
     png_structp Png = nullptr;
     png_infop Info = nullptr;
 };
@@ -291,6 +494,7 @@ public:
 struct THeader {
     png_uint_32 Width = 0;
     png_uint_32 Height = 0;
+    int PixelBits = 0; // as stored
     bool Interlaced = false;
 };
 
@@ -307,9 +511,12 @@ bool ReadHeader(const TPngReader& Reader, TChunkFilter& Source, THeader& Header)
     png_set_keep_unknown_chunks(Reader.Png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_chunk_cache_max(Reader.Png, 1); // 1: none kept
     png_set_chunk_malloc_max(Reader.Png, MaxChunkBytes);
+    png_set_compression_buffer_size(Reader.Png, DataPiece);
     png_read_info(Reader.Png, Reader.Info);
     Header.Width = png_get_image_width(Reader.Png, Reader.Info);
     Header.Height = png_get_image_height(Reader.Png, Reader.Info);
+    Header.PixelBits =
+        png_get_channels(Reader.Png, Reader.Info) * png_get_bit_depth(Reader.Png, Reader.Info);
     Header.Interlaced = png_get_interlace_type(Reader.Png, Reader.Info) != PNG_INTERLACE_NONE;
     return true;
 }
@@ -340,26 +547,119 @@ bool ReadRows(const TPngReader& Reader, const THeader& Header, png_bytep Rows, p
     return true;
 }
 
+// The rows a picture's data holds for the rows decoded, and their bytes as stored with
+// their filter bytes: the first Kept rows, or every row of every pass when interlaced.
+struct TStoredRows {
+    qint64 Rows = 0;
+    qint64 Bytes = 0;
+};
+
+TStoredRows StoredRows(const THeader& Header, png_uint_32 Kept) {
+    const auto RowBytes = [&](qint64 Columns) { return 1 + (Columns * Header.PixelBits + 7) / 8; };
+    if (!Header.Interlaced) {
+        return {Kept, Kept * RowBytes(Header.Width)};
+    }
+    TStoredRows Stored;
+    for (int Pass = 0; Pass < 7; ++Pass) {
+        const qint64 Columns = PNG_PASS_COLS(qint64(Header.Width), Pass);
+        const qint64 Rows = PNG_PASS_ROWS(qint64(Header.Height), Pass);
+        if (Columns > 0) {
+            Stored.Rows += Rows;
+            Stored.Bytes += Rows * RowBytes(Columns);
+        }
+    }
+    return Stored;
+}
+
+QString Words(TRefusal Refusal, qint64 Declared) {
+    switch (Refusal) {
+    case TRefusal::Empty:
+        return "The file is empty";
+    case TRefusal::NotPng:
+        return "This is not a PNG picture";
+    case TRefusal::EndsEarly:
+        return "The file ends too early";
+    case TRefusal::TooManyChunks:
+        return QString("Too many chunks (more than %1)").arg(MaxChunks);
+    case TRefusal::ChunkTooLong:
+        return QString("A chunk is longer than the file (%1 bytes)").arg(Declared);
+    case TRefusal::FarLarger:
+        return "The picture data is far larger than its rows need";
+    case TRefusal::Padded:
+        return "The picture data is padded with empty blocks";
+    case TRefusal::TooManyBlocks:
+        return "The picture data is cut into too many blocks";
+    case TRefusal::RowsMissing:
+        return "The picture data ends before its last row";
+    case TRefusal::Damaged:
+        return "The picture is damaged (compressed data)";
+    case TRefusal::OutOfMemory:
+        return "Out of memory";
+    case TRefusal::None:
+        break;
+    }
+    return {};
+}
+
+// libpng's own failures, in words a player can follow; the rest as libpng says them.
+QString Words(const TPngMessage& Message) {
+    const QByteArray Text(Message.Text.data());
+    const QString Order = "The picture is damaged (its parts are missing or out of order)";
+    const std::pair<const char*, QString> Known[] = {
+        {"CRC error", "The picture is damaged (checksum)"},
+        {"Not enough image data", "The picture data ends before its last row"},
+        {"bad adaptive filter value", "The picture is damaged (row filter)"},
+        {"Invalid IHDR data", "The picture is damaged (header)"},
+        {"Invalid palette", "The picture is damaged (palette)"},
+        {"Missing", Order},
+        {"missing", Order},
+        {"out of place", Order},
+        {"duplicate", Order},
+        {"invalid chunk type", "The picture is damaged (a part's name)"},
+        {"unhandled critical chunk", "The picture holds a part this game cannot read"},
+        {"Out of memory", "Out of memory"},
+        {"Out of Memory", "Out of memory"},
+        {"insufficient memory", "Out of memory"},
+    };
+    for (const auto& [Says, Means] : Known) {
+        if (Text.contains(Says)) {
+            return Means;
+        }
+    }
+    return QString("The picture is damaged (%1)").arg(QString::fromLatin1(Text));
+}
+
 // Throws std::bad_alloc when memory runs out.
 std::optional<TDecoded> DecodeFrom(TSource& Source, QSize Kept, const QString& Name,
                                    QString& Error) {
-    const auto Failed = [&] {
-        Error = Source.Failure.isEmpty() ? LoadFailure(Name, "Unable to read image data")
-                                         : Source.Failure;
-        return std::nullopt;
-    };
     const TPngReader Reader;
     if (Reader.Info == nullptr) {
         throw std::bad_alloc();
     }
     TChunkFilter Chunks(Source);
+    const auto Failed = [&] {
+        if (Source.Errno != 0) {
+            Error = OpenFailure(Name, SystemReason(Source.Errno));
+        } else if (Source.TooLarge) {
+            Error = TooLarge(Name);
+        } else if (Chunks.Refusal != TRefusal::None) {
+            Error = LoadFailure(Name, Words(Chunks.Refusal, Chunks.Declared));
+        } else {
+            Error = LoadFailure(Name, Words(Reader.Message));
+        }
+        return std::nullopt;
+    };
     THeader Header;
     if (!ReadHeader(Reader, Chunks, Header)) {
         return Failed();
     }
-    const bool Huge =
-        Header.Width > MaxSide || Header.Height > MaxSide ||
-        (Header.Interlaced && uint64_t(Header.Width) * Header.Height > MaxInterlacedPixels);
+    const png_uint_32 KeptRows = std::min(Header.Height, png_uint_32(Kept.height()));
+    const TStoredRows Stored = StoredRows(Header, KeptRows);
+    const qint64 Pixels = qint64(Header.Width) * (Header.Interlaced ? Header.Height : KeptRows);
+    const qint64 KeptPixels = qint64(Kept.width()) * Kept.height();
+    const bool Huge = Header.Width > MaxSide || Header.Height > MaxSide ||
+                      Stored.Bytes > std::max(MaxDecodedBytes, KeptPixels * 4 + Kept.height()) ||
+                      Pixels > std::max(MaxDecodedPixels, KeptPixels);
     if (Huge) {
         Error = LoadFailure(Name, QString("The picture is too large to decode (%1 x %2 pixels%3)")
                                       .arg(Header.Width)
@@ -367,101 +667,63 @@ std::optional<TDecoded> DecodeFrom(TSource& Source, QSize Kept, const QString& N
                                       .arg(Header.Interlaced ? ", interlaced" : ""));
         return std::nullopt;
     }
+    TDataMeter Meter(Stored.Bytes, Stored.Rows);
+    Chunks.Watch(Meter);
     const int Width = std::min(int(Header.Width), Kept.width());
-    const int Height = std::min(int(Header.Height), Kept.height());
     const size_t RowBytes = size_t(Header.Width) * 4;
-    std::vector<png_byte> Rows(RowBytes * size_t(Height));
+    std::vector<png_byte> Rows(RowBytes * KeptRows);
     std::vector<png_byte> Scratch(Header.Interlaced ? RowBytes : 0);
-    if (!ReadRows(Reader, Header, Rows.data(), png_uint_32(Height), Scratch.data())) {
+    if (!ReadRows(Reader, Header, Rows.data(), KeptRows, Scratch.data())) {
         return Failed();
     }
-    QImage Corner(Width, Height, QImage::Format_RGBA8888);
+    QImage Corner(Width, int(KeptRows), QImage::Format_RGBA8888);
     if (Corner.isNull()) {
         throw std::bad_alloc();
     }
-    for (int y = 0; y < Height; ++y) {
+    for (int y = 0; y < int(KeptRows); ++y) {
         std::memcpy(Corner.scanLine(y), Rows.data() + size_t(y) * RowBytes, size_t(Width) * 4);
     }
     return TDecoded{QSize(int(Header.Width), int(Header.Height)), Corner};
 }
 
-// What tells one version of a file from another: any write or replacement changes one of
-// these.
-struct TIdentity {
-    dev_t Device;
-    ino_t Inode;
-    off_t Size;
-    timespec Modified;
-    timespec Changed;
-
-    bool operator==(const TIdentity& Other) const {
-        const auto Same = [](const timespec& A, const timespec& B) {
-            return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
-        };
-        return Device == Other.Device && Inode == Other.Inode && Size == Other.Size &&
-               Same(Modified, Other.Modified) && Same(Changed, Other.Changed);
-    }
-};
-
-// The identity of a regular file that keeps one: not a procfs or sysfs file, nor any that
-// says it is empty, as pseudo files do; and only once its times have settled, so a change
-// right after this read cannot leave them as they are. Now is taken before Info.
-std::optional<TIdentity> TrustedIdentity(int Fd, const struct stat& Info, time_t Now) {
-    if (Info.st_size == 0 || Info.st_mtim.tv_sec + SettleSeconds > Now ||
-        Info.st_ctim.tv_sec + SettleSeconds > Now) {
-        return std::nullopt;
-    }
+// The kernel's own file systems hold no pictures, and some of their files read without end
+// or block.
+const char* KernelFileSystem(int Fd) {
     struct statfs System{};
-    if (::fstatfs(Fd, &System) != 0 || System.f_type == PROC_SUPER_MAGIC ||
-        System.f_type == SYSFS_MAGIC) {
-        return std::nullopt;
-    }
-    return TIdentity{Info.st_dev, Info.st_ino, Info.st_size, Info.st_mtim, Info.st_ctim};
-}
-
-// What the last read of a path gave, a failure too, and the file it was read from.
-struct TKnown {
-    TIdentity Identity;
-    QSize Kept;
-    int Scale;
-    std::optional<TPicture> Picture;
-    QString Error;
-};
-
-QCache<QByteArray, TKnown>& Known() {
-    static QCache<QByteArray, TKnown> Cache(CacheBytes);
-    return Cache;
-}
-
-// The last read of File, when the file at that path is still the one it was read from.
-// One stat() instead of the four calls of opening it: the checks of a trusted identity hold
-// as long as the identity does.
-const TKnown* Unchanged(const TFilePath& File, QSize Kept, int Scale) {
-    const TKnown* Last = Known().object(File.Bytes);
-    struct stat Info{};
-    if (Last == nullptr || Last->Kept != Kept || Last->Scale != Scale ||
-        ::stat(File.Bytes.constData(), &Info) != 0 || !S_ISREG(Info.st_mode)) {
+    if (::fstatfs(Fd, &System) != 0) {
         return nullptr;
     }
-    const TIdentity Now{Info.st_dev, Info.st_ino, Info.st_size, Info.st_mtim, Info.st_ctim};
-    return Last->Identity == Now ? Last : nullptr;
+    switch (System.f_type) {
+    case PROC_SUPER_MAGIC:
+        return "procfs";
+    case SYSFS_MAGIC:
+        return "sysfs";
+    case DEBUGFS_MAGIC:
+        return "debugfs";
+    case TRACEFS_MAGIC:
+        return "tracefs";
+    case SECURITYFS_MAGIC:
+        return "securityfs";
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+        return "cgroup";
+    case BPF_FS_MAGIC:
+        return "bpf";
+    case EFIVARFS_MAGIC:
+        return "efivarfs";
+    default:
+        return nullptr;
+    }
 }
 
 // O_NONBLOCK keeps open() of a FIFO from waiting for a writer; fstat then tells what was
 // opened, so the check and the read concern the same file.
 std::optional<TPicture> ReadFile(const TFilePath& File, QSize Kept, int Scale, QString& Error) {
-    if (const TKnown* Last = Unchanged(File, Kept, Scale)) {
-        if (!Last->Picture) {
-            Error = Last->Error;
-        }
-        return Last->Picture;
-    }
     const TFileDescriptor Fd(::open(File.Bytes.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (Fd.Get() < 0) {
         Error = OpenFailure(File.Name, SystemReason(errno));
         return std::nullopt;
     }
-    const time_t Now = std::time(nullptr);
     struct stat Info{};
     if (::fstat(Fd.Get(), &Info) != 0) {
         Error = OpenFailure(File.Name, SystemReason(errno));
@@ -475,30 +737,25 @@ std::optional<TPicture> ReadFile(const TFilePath& File, QSize Kept, int Scale, Q
         Error = OpenFailure(File.Name, "Not a regular file");
         return std::nullopt;
     }
+    if (const char* System = KernelFileSystem(Fd.Get())) {
+        Error = LoadFailure(
+            File.Name, QString("This is a file of the system (%1), not a picture").arg(System));
+        return std::nullopt;
+    }
     if (Info.st_size > MaxFileBytes) {
         Error = TooLarge(File.Name);
         return std::nullopt;
     }
-    auto& Cache = Known();
-    const std::optional<TIdentity> Identity = TrustedIdentity(Fd.Get(), Info, Now);
-    Cache.remove(File.Bytes);
-    TFileSource Source(Fd.Get(), Info.st_size, File.Name);
+    TFileSource Source(Fd.Get(), Info.st_size);
     const std::optional<TDecoded> Decoded = DecodeFrom(Source, Kept, File.Name, Error);
-    std::optional<TPicture> Picture;
-    if (Decoded) {
-        Picture = TPicture{Decoded->Size, QPixmap::fromImage(Decoded->Corner)};
-        if (Picture->Corner.isNull()) {
-            throw std::bad_alloc();
-        }
-        Picture->Corner.setDevicePixelRatio(Scale);
+    if (!Decoded) {
+        return std::nullopt;
     }
-    // A failure to read the file may pass; one of its data stays until the file changes.
-    if (Identity && Source.Failure.isEmpty()) {
-        const QSize Size = Decoded ? Decoded->Corner.size() : QSize(1, 1);
-        Cache.insert(File.Bytes,
-                     new TKnown{*Identity, Kept, Scale, Picture, Picture ? QString() : Error},
-                     qsizetype(Size.width()) * Size.height() * 4);
+    TPicture Picture{Decoded->Size, QPixmap::fromImage(Decoded->Corner)};
+    if (Picture.Corner.isNull()) {
+        throw std::bad_alloc();
     }
+    Picture.Corner.setDevicePixelRatio(Scale);
     return Picture;
 }
 

@@ -3,8 +3,10 @@
 // the file; it neither crashes nor takes more than a card's time and memory.
 // Built with libFuzzer by scripts/fuzz.sh. Built plainly, it runs the files and folders it
 // is given, every seed and every input that ever failed, and checks the seeds besides:
-// each is a picture that decodes, pixel for pixel as Qt's own reader decodes it.
+// each is a picture that decodes, pixel for pixel as Qt's own reader decodes it; and with
+// --made, the failed inputs too large to keep in the tree, made here.
 #include "platform/picture.h"
+#include "tests/pngfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,18 +100,40 @@ QStringList FilesOf(const QString& Path) {
     return Files;
 }
 
+// Valid pictures whose zlib streams begin with 16.2 MB of empty blocks, then their rows: each
+// took 0.8 s (dynamic) or 13 ms (stored) to decode. Each must be refused, and say why.
+int CheckMade() {
+    const QString Padded = "Unable to load picture \"fuzz.png\": The picture data is padded with "
+                           "empty blocks";
+    for (const bool Stored : {false, true}) {
+        const QByteArray Bytes = Detail::PaddedPicture(101, 71, 96, Stored,
+                                                       Stored ? Detail::EmptyStoredBlockCount
+                                                              : Detail::EmptyDynamicBlockCount);
+        QString Error;
+        if (Decode(Bytes, Kept, Name, Error) || Error != Padded) {
+            Broken("16 MB of empty blocks not refused as such", Error);
+        }
+    }
+    return 2;
+}
+
 } // namespace
 
-// Usage: fuzz_decode [--seeds] PATH...; a folder stands for the files in it. After --seeds
-// every input must also be a picture that decodes as Qt decodes it.
+// Usage: fuzz_decode [--seeds] [--made] PATH...; a folder stands for the files in it. After
+// --seeds every input must also be a picture that decodes as Qt decodes it.
 int main(int argc, char* argv[]) {
     const long Before = PeakKiB();
     int Inputs = 0;
     bool Seeds = false;
+    bool Made = false;
     for (int i = 1; i < argc; ++i) {
         const QString Arg = QString::fromLocal8Bit(argv[i]);
         if (Arg == "--seeds") {
             Seeds = true;
+            continue;
+        }
+        if (Arg == "--made") {
+            Made = true;
             continue;
         }
         const QStringList Paths = FilesOf(Arg);
@@ -127,12 +151,16 @@ int main(int argc, char* argv[]) {
             ++Inputs;
         }
     }
+    // Made after the peak is taken: 16 MB made take several times that.
+    const long Grown = PeakKiB() - Before;
+    if (Made) {
+        Inputs += CheckMade();
+    }
     if (Inputs == 0) {
-        std::fprintf(stderr, "usage: fuzz_decode [--seeds] FILE|FOLDER...\n");
+        std::fprintf(stderr, "usage: fuzz_decode [--seeds] [--made] FILE|FOLDER...\n");
         return 2;
     }
     // No input may take more than a few MiB: a chunk that declared 2 GiB once took that.
-    const long Grown = PeakKiB() - Before;
     if (Grown > 64 * 1024) {
         std::fprintf(stderr, "the peak grew by %ld KiB\n", Grown);
         return 1;

@@ -4,6 +4,7 @@
 #include "table/poker.h"
 #include "tests/cardfixture.h"
 #include "tests/fixture.h"
+#include "tests/pngfixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 
 #include <memory>
 
@@ -65,28 +67,6 @@ inline int Shown(const TCardImage* Image) {
 
 namespace Detail {
 
-inline QByteArray PngChunk(const QByteArray& Type, const QByteArray& Data) {
-    QByteArray Chunk;
-    QDataStream Out(&Chunk, QIODevice::WriteOnly);
-    Out << quint32(Data.size());
-    Out.writeRawData(Type.constData(), int(Type.size()));
-    Out.writeRawData(Data.constData(), int(Data.size()));
-    const QByteArray Checked = Type + Data;
-    Out << quint32(
-        crc32(0, reinterpret_cast<const Bytef*>(Checked.constData()), uInt(Checked.size())));
-    return Chunk;
-}
-
-// A PNG of Width x Height pixels in 8-bit RGBA whose zlib stream is Data.
-inline QByteArray Png(quint32 Width, quint32 Height, bool Interlaced, const QByteArray& Data) {
-    QByteArray Header;
-    QDataStream Out(&Header, QIODevice::WriteOnly);
-    Out << Width << Height << quint8(8) << quint8(6) << quint8(0) << quint8(0)
-        << quint8(Interlaced ? 1 : 0);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", Header) + PngChunk("IDAT", Data) +
-           PngChunk("IEND", {});
-}
-
 // The start of a PNG of Width x Height pixels, its data cut short.
 inline QByteArray PngHeader(quint32 Width, quint32 Height, bool Interlaced) {
     return Png(Width, Height, Interlaced, qCompress(QByteArray(64, 0)).mid(4));
@@ -131,20 +111,16 @@ inline TDeflated DeflateRows(const QByteArray& Row, int Times, int Flush,
     return Deflated;
 }
 
-constexpr int HugeSide = 5792; // 128 MiB decoded in 32 bits
+constexpr int TallWidth = 320; // its rows on view fit the decoding limits at scale 1
+constexpr int TallHeight = 8192;
 constexpr int PatternSide = 128;
 
-// What the huge picture of card Number holds at (x, y) of its top-left corner.
-inline QRgb HugePixel(int Number, int x, int y) {
-    return qRgb(Number, x, y);
-}
-
-// A PNG of HugeSide x HugeSide pixels, some 150 KB: HugePixel in the top-left
+// A PNG of TallWidth x TallHeight pixels, some 50 KB: PatternPixel in the top-left
 // PatternSide x PatternSide, plain blue elsewhere. The rows below the pattern, alike for
 // every card, are compressed once, and each card's rows are compressed on their own and put
 // before them with a full flush between.
-inline QByteArray HugePicture(int Number) {
-    const qsizetype RowBytes = 1 + qsizetype(HugeSide) * 4;
+inline QByteArray TallPicture(int Number) {
+    const qsizetype RowBytes = 1 + qsizetype(TallWidth) * 4;
     QByteArray Plain(RowBytes, 0);
     for (qsizetype i = 1; i < RowBytes; i += 4) {
         Plain[i + 2] = char(255);
@@ -154,13 +130,13 @@ inline QByteArray HugePicture(int Number) {
     static const TDeflated Rest = [&] {
         QByteArray Same(RowBytes, 0);
         Same[0] = 2;
-        return DeflateRows(Same, HugeSide - PatternSide - 1, Z_FINISH, Plain);
+        return DeflateRows(Same, TallHeight - PatternSide - 1, Z_FINISH, Plain);
     }();
     QByteArray Top;
     for (int y = 0; y < PatternSide; ++y) {
         QByteArray Row = Plain;
         for (int x = 0; x < PatternSide; ++x) {
-            const QRgb Pixel = HugePixel(Number, x, y);
+            const QRgb Pixel = PatternPixel(Number, x, y);
             Row[1 + 4 * x] = char(qRed(Pixel));
             Row[2 + 4 * x] = char(qGreen(Pixel));
             Row[3 + 4 * x] = char(qBlue(Pixel));
@@ -173,10 +149,10 @@ inline QByteArray HugePicture(int Number) {
     Out.writeRawData(Corner.Data.constData(), int(Corner.Data.size()));
     Out.writeRawData(Rest.Data.constData(), int(Rest.Data.size()));
     Out << quint32(adler32_combine(Corner.Adler, Rest.Adler, z_off_t(Rest.Length)));
-    return Png(HugeSide, HugeSide, false, Stream);
+    return Png(TallWidth, TallHeight, false, Stream);
 }
 
-// An interlaced PNG of 142 x 192 pixels of HugePixel, as large as a twin.
+// An interlaced PNG of 142 x 192 pixels of PatternPixel, as large as a twin.
 inline QByteArray InterlacedTwin(int Number) {
     // Adam7: each pass takes every DX-th pixel from X0 of every DY-th row from Y0.
     const int Passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
@@ -186,7 +162,7 @@ inline QByteArray InterlacedTwin(int Number) {
         for (int y = Y0; y < 192; y += DY) {
             Raw += char(0);
             for (int x = X0; x < 142; x += DX) {
-                const QRgb Pixel = HugePixel(Number, x, y);
+                const QRgb Pixel = PatternPixel(Number, x, y);
                 Raw += char(qRed(Pixel));
                 Raw += char(qGreen(Pixel));
                 Raw += char(qBlue(Pixel));
@@ -197,12 +173,12 @@ inline QByteArray InterlacedTwin(int Number) {
     return Png(142, 192, true, qCompress(Raw).mid(4));
 }
 
-// A PNG of Width x Height pixels of HugePixel, with Extra, whole chunks, before its data.
+// A PNG of Width x Height pixels of PatternPixel, with Extra, whole chunks, before its data.
 inline QByteArray PatternPng(int Number, int Width, int Height, const QByteArray& Extra = {}) {
     QImage Picture(Width, Height, QImage::Format_RGB32);
     for (int y = 0; y < Height; ++y) {
         for (int x = 0; x < Width; ++x) {
-            Picture.setPixel(x, y, HugePixel(Number, x, y));
+            Picture.setPixel(x, y, PatternPixel(Number, x, y));
         }
     }
     QByteArray Bytes;
@@ -249,7 +225,7 @@ inline QByteArray TallInterlaced() {
 
 } // namespace Detail
 
-// A picture of card Number of Width x Height, HugePixel, just under the file size limit: a
+// A picture of card Number of Width x Height, PatternPixel, just under the file size limit: a
 // private chunk of 16 MiB - 64 KiB zero bytes before its data, written as a hole in the file
 // so that a deck of them takes no room.
 inline bool WriteNearLimit(const QString& Path, int Number, int Width, int Height) {
@@ -310,6 +286,19 @@ inline void DamagePicture(const QString& Root, const QString& Name, const QStrin
         QBuffer Buffer(&Bytes);
         Done = Buffer.open(QIODevice::WriteOnly) && Picture.save(&Buffer, "PNG") &&
                Write(Bytes.left(Bytes.size() / 2));
+    } else if (Damage == "bad checksum") {
+        // A plain picture whose data chunk's checksum is one bit off.
+        QImage Picture(Width, Height, QImage::Format_RGB32);
+        Picture.fill(Qt::darkRed);
+        QByteArray Bytes;
+        QBuffer Buffer(&Bytes);
+        Done = Buffer.open(QIODevice::WriteOnly) && Picture.save(&Buffer, "PNG");
+        const qsizetype Type = Bytes.indexOf("IDAT");
+        if (Done && Type >= 4) {
+            const qsizetype Crc = Type + 4 + qFromBigEndian<quint32>(Bytes.constData() + Type - 4);
+            Bytes[Crc] = char(Bytes[Crc] ^ 1);
+        }
+        Done = Done && Type >= 4 && Write(Bytes);
     } else if (Damage == "directory") {
         Done = QDir().mkpath(Path);
     } else if (Damage == "FIFO") {
@@ -320,8 +309,8 @@ inline void DamagePicture(const QString& Root, const QString& Name, const QStrin
         Done = Write(Detail::PngHeader(20000, 20000, false));
     } else if (Damage == "interlaced too large") {
         Done = Write(Detail::PngHeader(2048, 2048, true));
-    } else if (Damage == "huge") {
-        Done = Write(Detail::HugePicture(Number));
+    } else if (Damage == "tall") {
+        Done = Write(Detail::TallPicture(Number));
     } else if (Damage == "interlaced twin") {
         Done = Write(Detail::InterlacedTwin(Number));
     } else if (Damage.startsWith("2 GiB ")) {
@@ -341,6 +330,14 @@ inline void DamagePicture(const QString& Root, const QString& Name, const QStrin
     } else if (Damage == "procfs link") {
         // A regular file that says it holds 0 bytes and reads without end.
         Done = QFile::link("/proc/self/pagemap", Path);
+    } else if (Damage == "sysfs link") {
+        // A regular file of the kernel's that says it holds a page.
+        Done = QFile::link("/sys/devices/system/cpu/online", Path);
+    } else if (Damage == "empty dynamic blocks" || Damage == "empty stored blocks") {
+        const bool Stored = Damage == "empty stored blocks";
+        Done = Write(Detail::PaddedPicture(Number, Width, Height, Stored,
+                                           Stored ? Detail::EmptyStoredBlockCount
+                                                  : Detail::EmptyDynamicBlockCount));
     } else if (Damage == "over the size limit") {
         QFile File(Path);
         Done = File.open(QIODevice::WriteOnly) && File.resize(16 * 1024 * 1024 + 1);

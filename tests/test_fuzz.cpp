@@ -678,9 +678,10 @@ void TestFuzz::randomCommands() {
     TPictureFolder Pictures;
     QSet<int> Broken;
     std::mt19937 Damages(seed);
-    const QStringList Kinds = {"missing",    "empty", "not a PNG",     "cut short",
-                               "directory",  "FIFO",  "dangling link", "too large to decode",
-                               "procfs link"};
+    const QStringList Kinds = {"missing",     "empty",         "not a PNG",
+                               "cut short",   "bad checksum",  "directory",
+                               "FIFO",        "dangling link", "too large to decode",
+                               "procfs link", "sysfs link"};
     while (Broken.size() < broken) {
         const int Number = 101 + int(Damages() % 52);
         if (!Broken.contains(Number)) {

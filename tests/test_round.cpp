@@ -21,14 +21,14 @@ constexpr bool Sanitized = false;
 #endif
 
 // What a slot shows: Number's picture or its twin, plain, or the top-left part of a picture
-// or twin of HugePixel.
+// or twin of PatternPixel.
 QImage Expected(int Number, const QString& Kind) {
     const bool Twin = Kind.endsWith("twin");
     QImage Picture((Twin ? 2 : 1) * CardWidth, (Twin ? 2 : 1) * CardHeight, QImage::Format_ARGB32);
     if (Kind.startsWith("pattern")) {
         for (int y = 0; y < Picture.height(); ++y) {
             for (int x = 0; x < Picture.width(); ++x) {
-                Picture.setPixel(x, y, Detail::HugePixel(Number, x, y));
+                Picture.setPixel(x, y, Detail::PatternPixel(Number, x, y));
             }
         }
     } else {
@@ -590,9 +590,10 @@ void TestRound::badPictures_data() {
     const QString Load = "Unable to load picture \"%1\": ";
     const std::pair<const char*, QString> Damages[] = {
         {"missing", Open + "No such file or directory"},
-        {"empty", Load + "Unable to read image data"},
-        {"not a PNG", Load + "Unable to read image data"},
-        {"cut short", Load + "Unable to read image data"},
+        {"empty", Load + "The file is empty"},
+        {"not a PNG", Load + "This is not a PNG picture"},
+        {"cut short", Load + "The file ends too early"},
+        {"bad checksum", Load + "The picture is damaged (checksum)"},
         {"directory", Open + "Is a directory"},
         {"FIFO", Open + "Not a regular file"},
         {"dangling link", Open + "No such file or directory"},
@@ -716,15 +717,19 @@ void TestRound::pictureFailureComesBeforeGameOver() {
 
 // Run at scale 1 and again at scale 2 (test_round_2x), where every card is read with its
 // twin. Each click ends within a few seconds and the process stays under 256 MiB, though a
-// procfs file reads without end, a 5792 x 5792 picture is 128 MiB decoded whole, and a
-// chunk may declare 2 GiB or inflate to 8 MB.
+// procfs file reads without end, a chunk may declare 2 GiB or inflate to 8 MB, and 16 MB of
+// empty deflate blocks before a card's rows took 0.8 s to decode. The 16 MB files spoil one
+// picture each: a deck of them would be 850 MB.
 void TestRound::hostilePictures_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("files");   // back, face (hand 0's first), faces, twins, all
     QTest::addColumn<QString>("message"); // the box's first line, %1 the file; empty: none
     const QString Load = "Unable to load picture \"%1\": ";
     const QString Large = Load + "The file is too large (more than 16777216 bytes)";
-    const QString Bad = Load + "Unable to read image data";
+    const QString System = Load + "This is a file of the system (%2), not a picture";
+    const QString Longer = Load + "A chunk is longer than the file (2147483647 bytes)";
+    const QString Early = Load + "The file ends too early";
+    const QString Padded = Load + "The picture data is padded with empty blocks";
     const QString Interlaced =
         Load + "The picture is too large to decode (2048 x 2048 pixels, interlaced)";
     const QString Tall =
@@ -735,37 +740,45 @@ void TestRound::hostilePictures_data() {
         const char* Files;
         QString Message;
     } Rows[] = {
-        // Its first bytes are no PNG signature.
-        {"procfs link as the back", "procfs link", "back", Bad},
-        {"procfs link as a face", "procfs link", "face", Bad},
+        // Refused before any read.
+        {"procfs link as the back", "procfs link", "back", System.arg("%1", "procfs")},
+        {"procfs link as a face", "procfs link", "face", System.arg("%1", "procfs")},
         {"procfs link as every twin", "procfs link", "twins", ""},
+        {"sysfs link as a face", "sysfs link", "face", System.arg("%1", "sysfs")},
         {"a byte over the size limit", "over the size limit", "face", Large},
-        {"huge declared size, every picture", "huge", "all", ""},
+        // Only its top-left part is decoded.
+        {"tall declared size, every picture", "tall", "all", ""},
         {"interlaced beyond the size limit", "interlaced too large", "face", Interlaced},
         {"beyond the size limit, every twin", "too large to decode", "twins", ""},
         {"not a PNG, every twin", "not a PNG", "twins", ""},
         {"interlaced, every twin", "interlaced twin", "twins", ""},
         // Chunks the game never uses, declaring more than the file holds or inflating to
         // far more: skipped unread.
-        {"2 GiB tEXt as the back", "2 GiB tEXt", "back", Bad},
-        {"2 GiB tEXt, every face", "2 GiB tEXt", "faces", Bad},
+        {"2 GiB tEXt as the back", "2 GiB tEXt", "back", Longer},
+        {"2 GiB tEXt, every face", "2 GiB tEXt", "faces", Longer},
         {"2 GiB tEXt, every twin", "2 GiB tEXt", "twins", ""},
-        {"2 GiB zTXt, every face", "2 GiB zTXt", "faces", Bad},
+        {"2 GiB zTXt, every face", "2 GiB zTXt", "faces", Longer},
         {"2 GiB iTXt, every twin", "2 GiB iTXt", "twins", ""},
-        {"2 GiB sCAL as the back", "2 GiB sCAL", "back", Bad},
-        {"2 GiB pCAL, every face", "2 GiB pCAL", "faces", Bad},
+        {"2 GiB sCAL as the back", "2 GiB sCAL", "back", Longer},
+        {"2 GiB pCAL, every face", "2 GiB pCAL", "faces", Longer},
         {"2 GiB sPLT, every twin", "2 GiB sPLT", "twins", ""},
         {"zTXt bomb as the back", "zTXt bomb", "back", ""},
         {"zTXt bomb, every face", "zTXt bomb", "faces", ""},
         {"zTXt bomb, every twin", "zTXt bomb", "twins", ""},
-        {"zTXt bomb without data as the back", "zTXt bomb, no data", "back", Bad},
-        {"zTXt bomb without data, every face", "zTXt bomb, no data", "faces", Bad},
+        {"zTXt bomb without data as the back", "zTXt bomb, no data", "back", Early},
+        {"zTXt bomb without data, every face", "zTXt bomb, no data", "faces", Early},
         {"zTXt bomb without data, every twin", "zTXt bomb, no data", "twins", ""},
         {"tall interlaced, every face", "tall interlaced", "faces", Tall},
         {"tall interlaced, every twin", "tall interlaced", "twins", ""},
-        {"65536 empty chunks and a picture, every face", "many tiny chunks", "faces", Bad},
+        {"65536 empty chunks and a picture, every face", "many tiny chunks", "faces",
+         Load + "Too many chunks (more than 4096)"},
         {"near the size limit, every picture", "near the size limit", "all", ""},
         {"near the size limit, every twin", "near the size limit", "twins", ""},
+        // Valid pictures whose zlib streams begin with 16.2 MB of empty blocks.
+        {"16 MB of empty dynamic blocks as the back", "empty dynamic blocks", "back", Padded},
+        {"16 MB of empty dynamic blocks as a face", "empty dynamic blocks", "face", Padded},
+        {"16 MB of empty stored blocks as the back", "empty stored blocks", "back", Padded},
+        {"16 MB of empty stored blocks as a face", "empty stored blocks", "face", Padded},
     };
     for (const auto& Row : Rows) {
         QTest::newRow(Row.Row) << QString(Row.Damage) << QString(Row.Files) << Row.Message;
@@ -812,7 +825,7 @@ void TestRound::hostilePictures() {
         Click(W);
         return Clock.elapsed();
     };
-    // Every slot in play shows its card's twin, its picture, its huge picture's top-left
+    // Every slot in play shows its card's twin, its picture, its tall picture's top-left
     // part, or nothing when its picture is refused.
     const auto Slots = [&]() -> QString {
         for (size_t h = 0; h < 5; ++h) {
@@ -822,7 +835,7 @@ void TestRound::hostilePictures() {
                 const QPixmap Shown = W.imCards[h][c]->pixmap();
                 const bool Hit = Damaged.contains(Number);
                 const bool Refused = Hit && !message.isEmpty();
-                // A picture of the card's size keeps its twin, a huge one's has the wrong
+                // A picture of the card's size keeps its twin, a tall one's has the wrong
                 // size; of the spoilt twins only those of the twin's size can be used.
                 const bool Sharp = Scale > 1 && (!Hit || TwinSized.contains(damage));
                 const QString Kind = Refused         ? "nothing"
@@ -852,7 +865,8 @@ void TestRound::hostilePictures() {
         return message.arg("cmagedeck/" + QString::fromStdString(PictureFileName(Number)));
     };
 
-    const int Rounds = damage == "huge" ? 3 : 1;
+    // Read afresh at every show, the same each round.
+    const int Rounds = damage == "tall" ? 3 : 1;
     for (int Round = 0; Round < Rounds; ++Round) {
         const qint64 Deal = Step();
         QVERIFY2(Deal < 5000, qPrintable(QString("Deal took %1 ms").arg(Deal)));

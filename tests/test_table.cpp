@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QThread>
 
 #include <random>
 
@@ -42,7 +41,7 @@ private slots:
     void cardImageName_data();
     void cardImageName();
     void displayCardReadsTheFileAfresh();
-    void picturesReadOnceUntilTheyChange();
+    void picturesReadAfreshAtEveryShow();
     void cardClickOnlyAtHit();
     void clickOnFrameKeepsMark();
     void missingPicturesAreReported_data();
@@ -466,12 +465,13 @@ qint64 BytesRead() {
 
 } // namespace
 
-void TestTable::picturesReadOnceUntilTheyChange() {
+// Nothing is remembered: every show reads the file again, and only what it needs.
+void TestTable::picturesReadAfreshAtEveryShow() {
     TPictureFolder Pictures;
     TfPoker& W = *Window;
-    // A picture whose rows on view take 1.5 MB of the file: noise, but for the pixel that
+    // A picture of 2.5 MB whose rows on view take 123 KB of it: noise, but for the pixel that
     // tells the card.
-    QImage Noise(4096, 96, QImage::Format_RGB32);
+    QImage Noise(320, 2000, QImage::Format_RGB32);
     std::mt19937 Random(7);
     for (int y = 0; y < Noise.height(); ++y) {
         for (int x = 0; x < Noise.width(); ++x) {
@@ -482,9 +482,7 @@ void TestTable::picturesReadOnceUntilTheyChange() {
     QVERIFY(Noise.save(Pictures.Path("cmagedeck/152.png"), "PNG"));
     DamagePicture(Pictures, "cmagedeck/151.png", "zTXt bomb, no data");
     DamagePicture(Pictures, "cmagedeck/150.png", "near the size limit");
-    // Until a file's times have settled they cannot tell a later change apart.
-    QThread::msleep(2100);
-    const QString Bad = "Unable to load picture \"cmagedeck/151.png\": Unable to read image data";
+    const QString Bad = "Unable to load picture \"cmagedeck/151.png\": The file ends too early";
     // What one show of the card in slot 0 of hand 0 reads, and the failure it reports.
     const auto Show = [&](int Value, int& Number, QString& Failure) {
         W.Hands[0][0] = THandCard{3, Value, true};
@@ -500,22 +498,20 @@ void TestTable::picturesReadOnceUntilTheyChange() {
     };
     int Number = 0;
     QString Failure;
-    // The rows on view are read once, then nothing.
-    QVERIFY(Show(13, Number, Failure) > 1000 * 1000);
-    QCOMPARE(Number, 152);
-    QVERIFY(Show(13, Number, Failure) < 64 * 1024);
-    QCOMPARE(Number, 152);
-    QVERIFY(Failure.isEmpty());
-    // A failure, the same.
-    QVERIFY(Show(12, Number, Failure) > 2 * 1000 * 1000);
-    QCOMPARE(Failure, Bad);
-    QVERIFY(Show(12, Number, Failure) < 64 * 1024);
-    QCOMPARE(Failure, Bad);
-    QCOMPARE(Number, 0);
-    // A chunk the picture does not need is passed over unread.
-    QVERIFY(Show(11, Number, Failure) < 1024 * 1024);
-    QCOMPARE(Number, 150);
-    // Written anew, in place or replaced, each shows its new content at its next show.
+    for (int Time = 0; Time < 2; ++Time) {
+        const qint64 Rows = Show(13, Number, Failure);
+        QVERIFY2(Rows > 100 * 1000 && Rows < 1000 * 1000, qPrintable(QString::number(Rows)));
+        QCOMPARE(Number, 152);
+        QVERIFY(Failure.isEmpty());
+        // A failure, the same: its 300 chunks are read again.
+        QVERIFY(Show(12, Number, Failure) > 2 * 1000 * 1000);
+        QCOMPARE(Failure, Bad);
+        QCOMPARE(Number, 0);
+        // A chunk the picture does not need is passed over unread.
+        QVERIFY(Show(11, Number, Failure) < 1024 * 1024);
+        QCOMPARE(Number, 150);
+    }
+    // Written anew, in place or replaced, each shows its new content at once.
     QImage Other(71, 96, QImage::Format_RGB32);
     Other.fill(QColor(7, 40, 40));
     QVERIFY(Other.save(Pictures.Path("cmagedeck/151.png"), "PNG"));
@@ -597,9 +593,9 @@ void TestTable::missingPicturesAreReported_data() {
     QTest::newRow("no file") << "file"
                              << "No such file or directory";
     QTest::newRow("not a PNG") << "text"
-                               << "Unable to read image data";
+                               << "This is not a PNG picture";
     QTest::newRow("truncated") << "truncated"
-                               << "Unable to read image data";
+                               << "The file ends too early";
 }
 
 void TestTable::missingPicturesAreReported() {
