@@ -361,6 +361,7 @@ struct TSeenBox {
     QString Text;
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
     int Buttons = 0;
+    Qt::TextFormat Format = Qt::AutoText;
 };
 
 // Closes every message box that comes up, with its OK button (or another button chosen
@@ -380,7 +381,8 @@ private:
         if (Box == nullptr || !Box->isVisible()) {
             return;
         }
-        Seen.append({Box->windowTitle(), Box->text(), Box->icon(), int(Box->buttons().size())});
+        Seen.append({Box->windowTitle(), Box->text(), Box->icon(), int(Box->buttons().size()),
+                     Box->textFormat()});
         QAbstractButton* Button = Box->button(Answer);
         if (Button == nullptr) {
             Button = Box->button(QMessageBox::Ok);

@@ -1,3 +1,4 @@
+#include "platform/failure.h"
 #include "platform/onscreen.h"
 #include "platform/picture.h"
 #include "platform/strtoint.h"
@@ -21,6 +22,8 @@ private slots:
     void placeInside();
     void decodeBounds_data();
     void decodeBounds();
+    void escaped_data();
+    void escaped();
 };
 
 void TestPlatform::strToInt_data() {
@@ -197,6 +200,25 @@ void TestPlatform::decodeBounds() {
         QVERIFY(!Picture);
         QCOMPARE(Error, "Unable to load picture \"x.png\": " + reason);
     }
+}
+
+void TestPlatform::escaped_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "cmagedeck/101.png" << "cmagedeck/101.png";
+    QTest::newRow("other scripts") << QString::fromUtf8("Karten/\u00e4\u00df/\u6f22.png")
+                                   << QString::fromUtf8("Karten/\u00e4\u00df/\u6f22.png");
+    QTest::newRow("line ends and tab") << "a\r\nb\tc" << "a\\r\\nb\\tc";
+    QTest::newRow("terminal escape") << "x\x1b[31mred" << "x\\x1b[31mred";
+    QTest::newRow("NUL, DEL and a C1 control")
+        << QString("a") + QChar(0) + QChar(0x7f) + QChar(0x9b) + "b" << "a\\x00\\x7f\\x9bb";
+    QTest::newRow("line separator") << QString("a") + QChar(0x2028) + "b" << "a\\u2028b";
+}
+
+void TestPlatform::escaped() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(Escaped(text), shown);
 }
 
 #include "test_platform.moc"

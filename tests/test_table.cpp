@@ -50,6 +50,7 @@ private slots:
     void accessibleTable();
     void focusShows();
     void abortEndsTheProgramBeforeTheEventLoop();
+    void failureBoxShowsNamesAsSpelt();
 
 private:
     std::unique_ptr<TfPoker> Window;
@@ -846,6 +847,18 @@ void TestTable::abortEndsTheProgramBeforeTheEventLoop() {
     connect(&Guard, &QTimer::timeout, [] { QCoreApplication::exit(0); });
     Guard.start(5000);
     QCOMPARE(QCoreApplication::exec(), 1);
+}
+
+// A file's name is shown as it is spelt: its control characters written out, what looks like
+// markup as text.
+void TestTable::failureBoxShowsNamesAsSpelt() {
+    TBoxCloser Closer;
+    ReportFailure(Window.get(), "Unable to open file \"/opt/<b>a</b>\r\x1b[2K/155.png\": No such "
+                                "file or directory");
+    QCOMPARE(Closer.Seen.size(), 1);
+    QCOMPARE(Closer.Seen[0].Text.section('\n', 0, 0),
+             "Unable to open file \"/opt/<b>a</b>\\r\\x1b[2K/155.png\": No such file or directory");
+    QCOMPARE(Closer.Seen[0].Format, Qt::PlainText);
 }
 
 QTEST_MAIN(TestTable)
