@@ -181,11 +181,18 @@ uninstall)
     snapshot() {
         (cd "$1" && find . -printf '%y %p\n' | sort && find . -type f -exec md5sum {} + | sort)
     }
+    # Text as the uninstall says it: its control characters written out.
+    shown() {
+        local text=${1//$'\t'/\\t}
+        text=${text//$'\r'/\\r}
+        printf '%s' "${text//$'\e'/\\x1b}"
+    }
     # A prefix already in use: a file where the menu entry goes, an empty folder where the
     # game goes, and a folder of another program, holding a link to a folder elsewhere.
     used="$tmp/my games/used prefix"
     mkdir -p "$used/share/applications" "$used/games" "$used/share/man/man1" "$tmp/outside" \
-        "$tmp/empty" "$tmp/real" "$tmp/wide/.ssh" "$tmp/decoy/share/vantrel" "$tmp/t/real/deep/er"
+        "$tmp/empty" "$tmp/real" "$tmp/wide/.ssh" "$tmp/decoy/share/vantrel" "$tmp/t/real/deep/er" \
+        "$tmp/mine"
     echo other >"$used/share/applications/other.desktop"
     echo page >"$used/share/man/man1/other.1"
     ln -s "$tmp/outside" "$used/share/man/man1/out"
@@ -225,6 +232,11 @@ uninstall)
         "refused everything: the record names the prefix \"$tmp\", not the one this script is in ($used/share/vantrel)"
         "$tmp/wide/pre" "p $tmp/wide"$'\n'"f $tmp/wide/precious.txt"$'\n'"f $tmp/wide/.ssh/id_test" ""
         "refused everything: the record names the prefix \"$tmp/wide\", not the one this script is in ($tmp/wide/pre/share/vantrel)"
+        # The record as written back by an editor with Windows line ends.
+        "$used" "CRLF" ""
+        "refused everything: the lines of $used/share/vantrel/install-record end in a carriage return (\\r), as a file written on Windows does; write it back with plain line ends"
+        # Control characters in what is said are written out, in the script's own name too.
+        "$tmp/new"$'\e[2K\r'"prefix" "f victim"$'\e[2J' "" 'refused "f victim\x1b[2J": a relative path'
     )
     for ((r = 0; r < ${#rows[@]}; r += 4)); do
         prefix=${rows[r]} lines=${rows[r + 1]} cdpath=${rows[r + 2]} want=${rows[r + 3]}
@@ -237,7 +249,10 @@ uninstall)
         twice=$(sort "$record" | uniq -d)
         [ -z "$twice" ] || fail "the record of $prefix lists twice: $twice"
         own=$(cat "$record")
-        if [[ $lines == 'p '* ]]; then
+        if [ "$lines" = CRLF ]; then
+            sed -i 's/$/\r/' "$record"
+            lines=
+        elif [[ $lines == 'p '* ]]; then
             { echo "${lines%%$'\n'*}" && tail -n +2 <<<"$own"; } >"$record"
             [[ $lines == *$'\n'* ]] && lines=${lines#*$'\n'} || lines=
         fi
@@ -255,7 +270,7 @@ uninstall)
         if [ -z "$want" ]; then
             [ "$status" -eq 0 ] && [ -z "$said" ] || fail "uninstalling $how: status $status, said: $said"
         else
-            [ "$status" -eq 1 ] && [ "$said" = "$script: $want" ] ||
+            [ "$status" -eq 1 ] && [ "$said" = "$(shown "$script"): $want" ] ||
                 fail "uninstalling $how: status $status, said: $said"
         fi
         if [[ $want == "refused everything"* ]]; then
@@ -264,7 +279,55 @@ uninstall)
             sh "$script" || fail "uninstalling from $prefix with its own record again"
         fi
         diff <(echo "$was") <(snapshot "$tmp") || fail "uninstalling $how did not leave it as it was"
-        echo "uninstalled $how: ${want:-left as it was}"
+        echo "uninstalled $(shown "$how"): ${want:-left as it was}"
+    done
+
+    # What the uninstall cannot remove, as a user without the rights: it is said, and stays in
+    # the record with the script; once mended, the uninstall finishes. As root, the uninstall
+    # runs as nobody, whose the install then is, in a folder of nobody's.
+    as_user=()
+    if [ "$(id -u)" -eq 0 ]; then
+        as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+        chmod 755 "$tmp"
+        chown nobody:nogroup "$tmp/mine"
+    fi
+    pictures=$tmp/mine/prefix/share/vantrel/cmagedeck
+    rows=(
+        # prefix | what is made read-only | said, each line after the script's name
+        "$tmp/mine/prefix" "$pictures" "could not remove 106 files in $pictures: Permission denied"
+        "$used" "$used/share/man"
+        "could not remove the folder $used/share/man/man6: Permission denied"
+        # The record's own folder: the record is rewritten in place.
+        "$tmp/mine/prefix" "$tmp/mine/prefix/share/vantrel"
+        "could not remove the folder $pictures: Permission denied"
+    )
+    for ((r = 0; r < ${#rows[@]}; r += 3)); do
+        prefix=${rows[r]} folder=${rows[r + 1]} want=${rows[r + 2]}
+        was=$(snapshot "$tmp")
+        install_to "$build" "$prefix"
+        [ ${#as_user[@]} -eq 0 ] || chown -R nobody:nogroup "$prefix"
+        record=$prefix/share/vantrel/install-record script=$prefix/share/vantrel/uninstall.sh
+        all=$(sort "$record")
+        chmod a-w "$folder"
+        ready=$(snapshot "$tmp")
+        status=0
+        said=$("${as_user[@]}" sh "$script" 2>&1) || status=$?
+        chmod u+w "$folder"
+        how="from $prefix, $folder read-only"
+        wanted="$script: $want"$'\n'"$script: what is left stays named in $record: run $script again once it can be removed"
+        [ "$status" -eq 1 ] && [ "$said" = "$wanted" ] || fail "uninstalling $how: status $status, said: $said"
+        # What is left is what the record names, and it names no more than the install did.
+        [ -x "$script" ] || fail "uninstalling $how removed the script"
+        extra=$(comm -13 <(echo "$all") <(sort "$record"))
+        [ -z "$extra" ] || fail "uninstalling $how put into the record: $extra"
+        while IFS= read -r line; do
+            [[ $line == p* ]] || [ -e "${line#? }" ] || fail "the record of $how names $line, which is gone"
+        done <"$record"
+        [ "$(snapshot "$tmp")" != "$ready" ] || fail "uninstalling $how removed nothing"
+        said=$("${as_user[@]}" sh "$script" 2>&1) || fail "uninstalling $how again, mended: $said"
+        [ -z "$said" ] || fail "uninstalling $how again, mended, said: $said"
+        diff <(echo "$was") <(snapshot "$tmp") || fail "uninstalling $how again did not leave it as it was"
+        echo "uninstalled $how: $want; again once mended: left as it was"
     done
 
     # Prefixes refused before anything is copied: ones the record or CMake cannot hold, and
