@@ -29,8 +29,9 @@ if [ -n "${REFERENCE-500d732}" ]; then
         git -C "$root" archive "$rev" | tar -x -C "$dir/src"
         cp "$root/bench/pictures.cpp" "$dir/src/bench/"
         cp "$root"/tests/{tablefixture,pngfixture,cardfixture,fixture}.h "$dir/src/tests/"
-        sed -n '/^# Hostile pictures/,/^target_link_libraries(bench_pictures/p' \
-            "$root/bench/CMakeLists.txt" >>"$dir/src/bench/CMakeLists.txt"
+        grep -q bench_pictures "$dir/src/bench/CMakeLists.txt" ||
+            sed -n '/^# Hostile pictures/,/^target_link_libraries(bench_pictures/p' \
+                "$root/bench/CMakeLists.txt" >>"$dir/src/bench/CMakeLists.txt"
         (cd "$dir/src" && cmake --preset default -B "$dir/build" -DVANTREL_BUILD_TESTS=OFF) \
             >/dev/null
         cmake --build "$dir/build" --target bench_pictures >/dev/null
