@@ -338,6 +338,9 @@ uninstall)
         "$tmp/back\\slash" "Not installing to a prefix with a backslash in its name"
         "t/link/../X/new" "Not installing to t/link/../X/new: as text it is $tmp/t/X/new, but the
         system resolves it to $tmp/t/real/deep/X/new, through a symbolic link."
+        # Its control characters written out.
+        "t/link/../X"$'\e[2K\r'"Y" 'Not installing to t/link/../X\x1b[2K\rY: as text it is '"$tmp"'/t/X\x1b[2K\rY,
+        but the system resolves it to '"$tmp"'/t/real/deep/X\x1b[2K\rY, through a symbolic link.'
     )
     for ((r = 0; r < ${#refusals[@]}; r += 2)); do
         prefix=${refusals[r]} want=$(printf %s "${refusals[r + 1]}" | tr -s ' \n' ' ')
@@ -346,7 +349,7 @@ uninstall)
         [ "$status" -ne 0 ] && [[ $(tr -s ' \n' ' ' <<<"$said") == *"$want"* ]] ||
             fail "installing to $prefix: status $status, said: $said"
         diff <(echo "$was") <(snapshot "$tmp") || fail "the refused install to $prefix wrote something"
-        echo "installing to $prefix: refused, nothing written"
+        echo "installing to $(shown "$prefix"): refused, nothing written"
     done
     [ "$(manifest_state "$build")" = "$before" ] || fail "the installs changed $build/install_manifest.txt"
     ;;
