@@ -1,34 +1,15 @@
 #pragma once
 
 #include "odds/analysis.h"
+#include "odds/kinds.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-// What the words of a kind of hold depend on besides the cards.
-struct TKindContext {
-    TRules Rules;
-    TCategoryLookup Lookup; // for the hands kept whole
-    // Ranks (0 for a two) whose pair pays under the pay table in use.
-    std::array<bool, 13> High{};
-    bool AnyHigh = false;
-};
-TKindContext KindContext(TRules Rules, const TPayTable& Pays);
-
-// A kind of hold as a player names it ("high pair", "4 to a flush, 1 high card"): the held
-// cards decide it, not the cards thrown away. A packed code, equal for equal kinds.
-using TKind = uint32_t;
-TKind HoldKind(const std::vector<int32_t>& Held, const TKindContext& Context);
-std::string KindWords(TKind Kind, const TKindContext& Context);
-// The wider lines a kind belongs to ("4 to a flush" for "4 to a flush, 1 high card"), so that a
-// short card can take several kinds in one line.
-std::vector<TKind> WiderKinds(TKind Kind);
-
 // The line of a card that a deal picks: the first whose kind, or a wider one, one of its holds
-// has; of
-// several such holds, the lowest mask. The card must hold "discard everything".
+// has; of several such holds, the lowest mask. The card must hold "discard everything".
 struct TCardPick {
     size_t Line = 0;
     uint32_t Mask = 0;
@@ -37,7 +18,7 @@ TCardPick PickByCard(const std::vector<TKind>& Card, const TDeal& Deal,
                      const TKindContext& Context);
 
 struct TCardLine {
-    TKind Kind = 0;
+    TKind Kind;
     TUInt128 Deals = 0;    // physical deals that pick it
     TUInt128 Returned = 0; // what they return, each over the game's scale
 };
@@ -60,8 +41,8 @@ public:
     // Every deal played by the card.
     TStrategyCard Play(const std::vector<TKind>& Card) const;
     // The card of at most MaxLines lines (none: as many as help) that returns the most that
-    // the search finds; a card of more lines never returns less. The last line, to discard
-    // everything, is not counted, as a printed card does not count it.
+    // the search finds (cardsearch.cpp); a card of more lines never returns less. The last
+    // line, to discard everything, is not counted, as a printed card does not count it.
     TStrategyCard Make(std::optional<int32_t> MaxLines, const TProgress& Progress) const;
 
 private:
