@@ -9,6 +9,10 @@ namespace {
 
 __extension__ using TInt128 = __int128;
 
+// What a card loses by breaking a dealt royal flush, straight flush or four of a kind that
+// its best hold keeps: more than any card can return, so that the search keeps them all.
+constexpr TInt128 BreakCost = TInt128{1} << 100;
+
 } // namespace
 
 // Local search over the order of the lines: a move takes one kind to another place on the
@@ -31,7 +35,7 @@ public:
         for (size_t c = 0; c < Classes; ++c) {
             for (uint32_t e = D.Start[c]; e < D.Start[c + 1]; ++e) {
                 Offers[static_cast<size_t>(D.KindOf[e])].push_back(
-                    {static_cast<uint32_t>(c), D.Value[e] * D.Weight[c]});
+                    {static_cast<uint32_t>(c), Breaks(c, e), Lowest(e) * D.Weight[c]});
             }
         }
         Top.resize(Classes);
@@ -40,8 +44,11 @@ public:
         for (size_t k = 0; k < Kinds; ++k) {
             for (const TKind& Wide : WiderKinds(D.Kinds[k])) {
                 const auto Found = std::lower_bound(D.Kinds.begin(), D.Kinds.end(), Wide);
-                Narrower[static_cast<size_t>(Found - D.Kinds.begin())].push_back(
-                    static_cast<int32_t>(k));
+                // A wide line that no deal offers stays off the card.
+                if (Found != D.Kinds.end() && *Found == Wide) {
+                    Narrower[static_cast<size_t>(Found - D.Kinds.begin())].push_back(
+                        static_cast<int32_t>(k));
+                }
             }
         }
     }
@@ -158,15 +165,40 @@ public:
 private:
     struct TOffer {
         uint32_t Class;
-        int64_t Value; // the return of the kind's hold times the class's weight
+        bool Breaks;   // a made hand that the class's best hold keeps
+        int64_t Value; // the return of the line's hold times the class's weight
     };
+    static TInt128 Net(int64_t Value, bool Breaks) { return Value - (Breaks ? BreakCost : 0); }
+    static TInt128 Net(const TOffer& Offer) { return Net(Offer.Value, Offer.Breaks); }
     // The two first lines of the card a class offers; -1: none.
     struct TTop {
         int32_t First = -1;
         int32_t Second = -1;
         int64_t FirstValue = 0;
         int64_t SecondValue = 0;
+        bool FirstBreaks = false;
+        bool SecondBreaks = false;
+
+        TInt128 FirstNet() const { return Net(FirstValue, FirstBreaks); }
+        TInt128 SecondNet() const { return Net(SecondValue, SecondBreaks); }
+        void SetFirst(int32_t Kind, int64_t Value, bool Breaks) {
+            Second = First;
+            SecondValue = FirstValue;
+            SecondBreaks = FirstBreaks;
+            First = Kind;
+            FirstValue = Value;
+            FirstBreaks = Breaks;
+        }
+        void SetSecond(int32_t Kind, int64_t Value, bool Breaks) {
+            Second = Kind;
+            SecondValue = Value;
+            SecondBreaks = Breaks;
+        }
     };
+
+    // The search plays every line by the lowest rule; the card then takes the better one.
+    int64_t Lowest(uint32_t e) const { return D.Value[0][e]; }
+    bool Breaks(size_t c, uint32_t e) const { return D.MustKeep[c] && Lowest(e) < D.Best[c]; }
 
     void Renumber() {
         std::fill(Pos.begin(), Pos.end(), -1);
@@ -183,14 +215,10 @@ private:
         for (const TOffer& Offer : Offers[k]) {
             TTop& T = Top[Offer.Class];
             if (T.First < 0 || At < Pos[static_cast<size_t>(T.First)]) {
-                Total += Offer.Value - T.FirstValue;
-                T.Second = T.First;
-                T.SecondValue = T.FirstValue;
-                T.First = Kind;
-                T.FirstValue = Offer.Value;
+                Total += Net(Offer) - T.FirstNet();
+                T.SetFirst(Kind, Offer.Value, Offer.Breaks);
             } else if (T.Second < 0 || At < Pos[static_cast<size_t>(T.Second)]) {
-                T.Second = Kind;
-                T.SecondValue = Offer.Value;
+                T.SetSecond(Kind, Offer.Value, Offer.Breaks);
             }
         }
     }
@@ -207,27 +235,25 @@ private:
             TTop T;
             int32_t FirstAt = std::numeric_limits<int32_t>::max();
             int32_t SecondAt = FirstAt;
+            const bool MustKeep = D.MustKeep[c];
             for (uint32_t e = D.Start[c]; e < D.Start[c + 1]; ++e) {
                 const int32_t j = D.KindOf[e];
                 const int32_t At = Pos[static_cast<size_t>(j)];
                 if (At < 0 || At >= SecondAt) {
                     continue;
                 }
-                const int64_t Value = D.Value[e] * D.Weight[c];
+                const int64_t Value = Lowest(e) * D.Weight[c];
+                const bool Broken = MustKeep && Lowest(e) < D.Best[c];
                 if (At < FirstAt) {
                     SecondAt = FirstAt;
-                    T.Second = T.First;
-                    T.SecondValue = T.FirstValue;
                     FirstAt = At;
-                    T.First = j;
-                    T.FirstValue = Value;
+                    T.SetFirst(j, Value, Broken);
                 } else {
                     SecondAt = At;
-                    T.Second = j;
-                    T.SecondValue = Value;
+                    T.SetSecond(j, Value, Broken);
                 }
             }
-            Total += T.FirstValue - Top[c].FirstValue;
+            Total += T.FirstNet() - Top[c].FirstNet();
             Top[c] = T;
         }
     }
@@ -260,7 +286,7 @@ private:
             const TTop& T = Top[Offer.Class];
             const bool Picked = T.First == static_cast<int32_t>(k);
             const int32_t Other = Picked ? T.Second : T.First;
-            const int64_t Over = Offer.Value - (Picked ? T.SecondValue : T.FirstValue);
+            const TInt128 Over = Net(Offer) - (Picked ? T.SecondNet() : T.FirstNet());
             Now += Picked ? Over : 0;
             int32_t Line = Pos[static_cast<size_t>(Other)];
             Line -= On && Line > At ? 1 : 0;
@@ -310,7 +336,7 @@ private:
     std::vector<std::pair<int32_t, TInt128>> LineLosses() const {
         std::vector<TInt128> Loss(Offers.size());
         for (const TTop& T : Top) {
-            Loss[static_cast<size_t>(T.First)] += T.FirstValue - T.SecondValue;
+            Loss[static_cast<size_t>(T.First)] += T.FirstNet() - T.SecondNet();
         }
         std::vector<std::pair<int32_t, TInt128>> Lines;
         for (const int32_t k : Order) {
@@ -336,18 +362,16 @@ private:
                 if (Gain <= Loss) {
                     continue;
                 }
-                const TInt128 Was = Total;
-                const int32_t OutAt = Pos[static_cast<size_t>(Out)];
+                Save({Out, In});
                 Move(static_cast<size_t>(Out), -1);
                 const int32_t Place = BestMove(static_cast<size_t>(In), 0).second;
                 if (Place >= 0) {
                     Move(static_cast<size_t>(In), Place);
                 }
-                if (Total > Was) {
+                if (Total > Saved.Total) {
                     return true;
                 }
-                Move(static_cast<size_t>(In), -1);
-                Move(static_cast<size_t>(Out), OutAt);
+                Restore();
             }
         }
         return false;
@@ -386,19 +410,38 @@ private:
     // Puts w in for the lines at its best place; then the card is put back as it was, unless
     // Keep and the card loses nothing by it.
     TTrial TryMerge(size_t w, const std::vector<int32_t>& Lines, bool Keep) {
-        const std::vector<int32_t> Before = Order;
-        const TInt128 Was = Total;
+        std::vector<int32_t> Moved = Lines;
+        Moved.push_back(static_cast<int32_t>(w));
+        Save(Moved);
         const bool In = Merge(w, Lines);
-        const TTrial Trial{In, Was - Total};
+        const TTrial Trial{In, Saved.Total - Total};
         if (!Keep || Trial.Lost > 0) {
-            // The lines again in their order put each in its place.
-            Move(w, -1);
-            for (const int32_t k : Lines) {
-                const auto At = std::find(Before.begin(), Before.end(), k) - Before.begin();
-                Move(static_cast<size_t>(k), static_cast<int32_t>(At));
-            }
+            Restore();
         }
         return Trial;
+    }
+
+    // Keeps the card, and the classes that offer the kinds about to move, which alone can
+    // change; Restore puts them back at once, where moving the kinds back would look again
+    // at every line of many classes.
+    void Save(const std::vector<int32_t>& Kinds) {
+        Saved.Order = Order;
+        Saved.Total = Total;
+        Saved.Tops.clear();
+        for (const int32_t k : Kinds) {
+            for (const TOffer& Offer : Offers[static_cast<size_t>(k)]) {
+                Saved.Tops.emplace_back(Offer.Class, Top[Offer.Class]);
+            }
+        }
+    }
+    void Restore() {
+        Order = Saved.Order;
+        Renumber();
+        // A class kept twice: the first is as it was.
+        for (auto It = Saved.Tops.rbegin(); It != Saved.Tops.rend(); ++It) {
+            Top[It->first] = It->second;
+        }
+        Total = Saved.Total;
     }
 
     // Puts w in for the lines, at its best place; false when no place gains.
@@ -421,10 +464,21 @@ private:
     std::vector<int32_t> Order;                 // the card
     std::vector<std::vector<int32_t>> Narrower; // by kind: the kinds it is wider than
     TInt128 Total = 0;                          // what the card returns, over the scale
+    struct TSaved {
+        std::vector<int32_t> Order;
+        TInt128 Total = 0;
+        std::vector<std::pair<uint32_t, TTop>> Tops; // by class, as they were
+    } Saved;
 };
 
 TStrategyCard TStrategyData::Make(std::optional<int32_t> MaxLines,
                                   const TProgress& Progress) const {
+    return MakeCards({MaxLines}, Progress).front();
+}
+
+std::vector<TStrategyCard>
+TStrategyData::MakeCards(const std::vector<std::optional<int32_t>>& MaxLines,
+                         const TProgress& Progress) const {
     const auto Report = [&](uint64_t Done) {
         if (Progress) {
             Progress(Done, 100);
@@ -435,9 +489,9 @@ TStrategyCard TStrategyData::Make(std::optional<int32_t> MaxLines,
     std::vector<double> BestWeight(Kinds.size());
     for (size_t c = 0; c + 1 < Start.size(); ++c) {
         for (uint32_t e = Start[c]; e < Start[c + 1]; ++e) {
-            if (Value[e] == Best[c]) {
+            if (Value[0][e] == Best[c]) {
                 const auto k = static_cast<size_t>(KindOf[e]);
-                Sum[k] += static_cast<double>(Weight[c]) * static_cast<double>(Value[e]);
+                Sum[k] += static_cast<double>(Weight[c]) * static_cast<double>(Value[0][e]);
                 BestWeight[k] += static_cast<double>(Weight[c]);
                 break;
             }
@@ -477,8 +531,16 @@ TStrategyCard TStrategyData::Make(std::optional<int32_t> MaxLines,
         Found.push_back({Search.Current(), Search.Returned()});
         Report(30 + 35 * (Full - Lines) / Full);
     }
+    // Cards longer than any asked for are not needed.
+    size_t Longest = Full;
+    if (std::all_of(MaxLines.begin(), MaxLines.end(), [](const auto& Lines) { return Lines; })) {
+        Longest = 1;
+        for (const std::optional<int32_t> Lines : MaxLines) {
+            Longest = std::max(Longest, std::min(Full, static_cast<size_t>(*Lines) + 1));
+        }
+    }
     Search.SetOrder({Discard});
-    for (size_t Lines = 2; Lines <= Full; ++Lines) {
+    for (size_t Lines = 2; Lines <= Longest; ++Lines) {
         Search.Grow();
         Search.Improve(Lines);
         Search.Prune();
@@ -487,26 +549,30 @@ TStrategyCard TStrategyData::Make(std::optional<int32_t> MaxLines,
     }
     // As on a printed card, the last line, to discard everything, is not counted: it is what
     // is left when no line fits.
-    const size_t Most = MaxLines ? static_cast<size_t>(*MaxLines) : Full;
-    const TFound* Chosen = nullptr;
-    for (const TFound& Card : Found) {
-        const bool Fits = Card.Order.size() - 1 <= Most || !MaxLines;
-        const bool Better =
-            !Chosen || Card.Returned > Chosen->Returned ||
-            (Card.Returned == Chosen->Returned && Card.Order.size() < Chosen->Order.size());
-        if (Fits && Better) {
-            Chosen = &Card;
+    std::vector<TStrategyCard> Cards;
+    for (const std::optional<int32_t> Lines : MaxLines) {
+        const size_t Most = Lines ? static_cast<size_t>(*Lines) : Full;
+        const TFound* Chosen = nullptr;
+        for (const TFound& Card : Found) {
+            const bool Fits = Card.Order.size() - 1 <= Most || !Lines;
+            const bool Better =
+                !Chosen || Card.Returned > Chosen->Returned ||
+                (Card.Returned == Chosen->Returned && Card.Order.size() < Chosen->Order.size());
+            if (Fits && Better) {
+                Chosen = &Card;
+            }
+        }
+        if (!Lines) {
+            // No count to keep to: the best card found may take more lines where they gain.
+            Search.SetOrder(Chosen->Order);
+            Search.Improve(0);
+            Search.Prune();
+            Search.MergeFree();
+            Cards.push_back(Finish(Search.Current()));
+        } else {
+            Cards.push_back(Finish(Chosen->Order));
         }
     }
-    if (!MaxLines) {
-        // No count to keep to: the best card found may take more lines where they gain.
-        Search.SetOrder(Chosen->Order);
-        Search.Improve(0);
-        Search.Prune();
-        Search.MergeFree();
-        Report(100);
-        return PlayOrder(Search.Current());
-    }
     Report(100);
-    return PlayOrder(Chosen->Order);
+    return Cards;
 }

@@ -9,12 +9,20 @@ uint32_t Bit(int32_t Category) {
     return 1u << Category;
 }
 
-// The wide lines of hands kept whole.
 uint32_t ThreeOrTwoPair() {
     return Bit(CategoryOf("Three of a Kind")) | Bit(CategoryOf("Two Pair"));
 }
+uint32_t OrBetter(std::string_view Name) {
+    return ~(Bit(CategoryOf(Name)) - 1) & (Bit(CategoryCount) - 1);
+}
 uint32_t StraightOrBetter() {
-    return ~(Bit(CategoryOf("Straight")) - 1) & (Bit(CategoryCount) - 1);
+    return OrBetter("Straight");
+}
+uint32_t FourOrBetter() {
+    return OrBetter("Four of a Kind");
+}
+uint32_t StraightFlushOrBetter() {
+    return OrBetter("Straight Flush");
 }
 
 // A field of a code that a wide line leaves open.
@@ -105,9 +113,50 @@ std::string LowerName(int32_t Category) {
     return Name;
 }
 
+// The wide lines of paying hands by their codes, which come after every category's.
+struct TWideMade {
+    uint32_t Code;
+    uint32_t Categories;
+};
+const std::array<TWideMade, 4>& WideMade() {
+    static const std::array<TWideMade, 4> Wide{{{12, FourOrBetter()},
+                                                {13, StraightFlushOrBetter()},
+                                                {14, ThreeOrTwoPair()},
+                                                {15, StraightOrBetter()}}};
+    return Wide;
+}
+
+uint32_t MadeCode(uint32_t Categories) {
+    for (const TWideMade& Wide : WideMade()) {
+        if (Wide.Categories == Categories) {
+            return Wide.Code;
+        }
+    }
+    return static_cast<uint32_t>(std::countr_zero(Categories));
+}
+
+// 0 for a code that is none.
+uint32_t MadeCategories(uint32_t Code) {
+    if (Code < CategoryCount) {
+        return Bit(static_cast<int32_t>(Code));
+    }
+    for (const TWideMade& Wide : WideMade()) {
+        if (Wide.Code == Code) {
+            return Wide.Categories;
+        }
+    }
+    return 0;
+}
+
 std::string MadeWords(uint32_t Categories) {
     if (Categories == StraightOrBetter()) {
         return "a straight or better";
+    }
+    if (Categories == FourOrBetter()) {
+        return "four of a kind or better";
+    }
+    if (Categories == StraightFlushOrBetter()) {
+        return "a straight flush or better";
     }
     if (Categories == ThreeOrTwoPair()) {
         return "three of a kind or two pair";
@@ -157,11 +206,7 @@ uint32_t TKind::Code() const {
     case TFamily::Discard:
         return Head;
     case TFamily::Made:
-        // A hand kept whole is its category; the two wide lines come after every category.
-        return Head | (Categories == StraightOrBetter() ? 15u
-                       : Categories == ThreeOrTwoPair()
-                           ? 14u
-                           : static_cast<uint32_t>(std::countr_zero(Categories)));
+        return Head | MadeCode(Categories);
     case TFamily::Group: {
         uint32_t Packed = 0;
         for (size_t g = 0; g < 4; ++g) {
@@ -206,10 +251,7 @@ std::optional<TKind> TKind::FromCode(uint32_t Code) {
         break;
     case TFamily::Made: {
         const int32_t Low = Field(0, 24);
-        Kind.Categories = Low == 15             ? StraightOrBetter()
-                          : Low == 14           ? ThreeOrTwoPair()
-                          : Low < CategoryCount ? Bit(Low)
-                                                : 0;
+        Kind.Categories = MadeCategories(static_cast<uint32_t>(Low));
         if (Kind.Categories == 0) {
             return std::nullopt;
         }
@@ -343,7 +385,7 @@ TKind HoldKind(const std::vector<int32_t>& Held, const TKindContext& Context) {
             // Four to a royal flush are not told apart by their high cards.
             return Distinct(TFamily::Royal, Count, std::nullopt,
                             Count == 4 ? std::nullopt : std::optional(Highs),
-                            Count == 2 ? Ranks : 0);
+                            Count <= 3 ? Ranks : 0);
         }
         return Distinct(TFamily::StraightFlush, Count, 6 - Count - Ways, Highs);
     }
@@ -374,6 +416,9 @@ std::string KindWords(const TKind& Kind, const TKindContext& Context) {
             const std::string Ace = Kind.NoAce ? ", no ace" : "";
             return Kind.Highs == 2 ? "2 suited high cards" + Ace
                                    : To + "a royal flush" + Ace + HighText(Kind.Highs, Context);
+        }
+        if (Kind.Ranks != 0) {
+            return "suited " + RanksText(Kind.Ranks);
         }
         return To + "a royal flush" + HighText(Kind.Highs, Context);
     case TFamily::StraightFlush:
@@ -422,7 +467,8 @@ std::vector<TKind> WiderKinds(const TKind& Kind) {
         }
         // A royal flush is a straight flush too.
         return Count == 3
-                   ? std::vector{Distinct(TFamily::Royal, 3, std::nullopt, std::nullopt),
+                   ? std::vector{Distinct(TFamily::Royal, 3, std::nullopt, Kind.Highs),
+                                 Distinct(TFamily::Royal, 3, std::nullopt, std::nullopt),
                                  Distinct(TFamily::StraightFlush, 3, std::nullopt, std::nullopt)}
                    : std::vector{Distinct(TFamily::StraightFlush, 4, std::nullopt, std::nullopt)};
     case TFamily::StraightFlush:
@@ -442,6 +488,11 @@ std::vector<TKind> WiderKinds(const TKind& Kind) {
         if (Kind.Sizes == Three || Kind.Sizes == TwoPair) {
             return {Made(ThreeOrTwoPair())};
         }
+        // Four of a kind kept, or five of one value, which is four of a kind too.
+        if (Kind.Sizes[0] >= 4) {
+            return Kind.Sizes[0] == 4 ? std::vector{Made(FourOrBetter())}
+                                      : std::vector{Made(FourOrBetter()), Made(StraightOrBetter())};
+        }
         // A pair and cards of its suit, whatever they are.
         if (Kind.Sizes[1] == 1) {
             TKind Wide = Kind;
@@ -450,11 +501,20 @@ std::vector<TKind> WiderKinds(const TKind& Kind) {
         }
         return {};
     }
-    case TFamily::Made:
-        return !std::has_single_bit(Kind.Categories) ||
-                       std::countr_zero(Kind.Categories) >= CategoryOf("Straight")
-                   ? std::vector{Made(StraightOrBetter())}
-                   : std::vector<TKind>{};
+    case TFamily::Made: {
+        // The lines of the hands that pay at least as much as the one kept, a dealt straight
+        // flush or four of a kind first, so that a short card can keep those in one line.
+        std::vector<TKind> Wider;
+        if (std::has_single_bit(Kind.Categories)) {
+            for (const uint32_t Line :
+                 {StraightFlushOrBetter(), FourOrBetter(), StraightOrBetter()}) {
+                if ((Kind.Categories & Line) != 0) {
+                    Wider.push_back(Made(Line));
+                }
+            }
+        }
+        return Wider;
+    }
     case TFamily::Discard:
     case TFamily::Unsuited:
         break;
