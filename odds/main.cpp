@@ -741,15 +741,32 @@ void RunTable(const TOptions& Options, std::ostream& Out) {
     WriteTableHands(RoundHolds(Deals, Rest, Options.Packs, Lookup, Options.Pays), false, Out);
 }
 
-// Draws the bar only once a run has taken a second, so quick runs stay quiet.
+// Set while a progress bar's line is open, so that an interrupt can end it.
+volatile std::sig_atomic_t BarOpen = 0;
+
+extern "C" void EndBarLine(int Signal) {
+    if (BarOpen != 0) {
+        const ssize_t Written = ::write(STDERR_FILENO, "\n", 1);
+        static_cast<void>(Written); // nothing more to be done
+    }
+    std::signal(Signal, SIG_DFL);
+    std::raise(Signal);
+}
+
+// Draws the bar on a terminal only, and once a run has taken a second, so quick runs stay
+// quiet and a log gets no bar.
 class TProgressBar {
 public:
     void operator()(uint64_t Done, uint64_t Total) {
         const auto Elapsed = std::chrono::steady_clock::now() - Start;
-        if (Elapsed < std::chrono::seconds(1) && !Drawn) {
+        if (!Terminal || (Elapsed < std::chrono::seconds(1) && !Drawn)) {
             return;
         }
+        if (!Drawn && std::signal(SIGINT, EndBarLine) == SIG_IGN) {
+            std::signal(SIGINT, SIG_IGN); // a run that ignored interrupts goes on ignoring them
+        }
         Drawn = true;
+        BarOpen = 1;
         const uint64_t Width = 40;
         const uint64_t Filled = Done * Width / Total;
         std::fprintf(stderr, "\r[%s%s] %3u%%", std::string(Filled, '#').c_str(),
@@ -757,12 +774,14 @@ public:
                      static_cast<unsigned>(Done * 100 / Total));
         if (Done == Total) {
             std::fputc('\n', stderr);
+            BarOpen = 0;
         }
         std::fflush(stderr);
     }
 
 private:
     std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+    bool Terminal = ::isatty(STDERR_FILENO) == 1;
     bool Drawn = false;
 };
 

@@ -5,6 +5,7 @@
 #include "tests/cardfixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,10 +14,16 @@
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <numeric>
+#include <poll.h>
+#include <pty.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,6 +124,7 @@ private slots:
     void damagedCardMadeAgain();
     void keptCardsRead_data();
     void keptCardsRead();
+    void progressOnTerminalOnly();
     void badOptions_data();
     void badOptions();
 
@@ -550,7 +558,8 @@ void TestStrategy::cardCommand() {
     // Kept for hand --card.
     QCOMPARE(QDir(CardsKept()).entryList({"card-*-1-standard-*-15"}, QDir::Files).size(),
              qsizetype(1));
-    QVERIFY(Run.Err.isEmpty() || Run.Err.endsWith("100%\n"));
+    // Standard error is no terminal here: no progress bar.
+    QVERIFY2(Run.Err.isEmpty(), qPrintable(Run.Err));
 }
 
 void TestStrategy::cardForAHand_data() {
@@ -827,6 +836,46 @@ void TestStrategy::keptCardsRead() {
         QCOMPARE(QDir(QString::fromStdString(Folder)).entryList(QDir::Files | QDir::Hidden).size(),
                  qsizetype(file == "link" ? 2 : 1));
     }
+}
+
+// The bar is drawn on a terminal, and Ctrl-C there leaves no half line behind.
+void TestStrategy::progressOnTerminalOnly() {
+    int Terminal = -1;
+    const pid_t Child = ::forkpty(&Terminal, nullptr, nullptr, nullptr);
+    QVERIFY(Child >= 0);
+    if (Child == 0) {
+        const int Null = ::open("/dev/null", O_WRONLY);
+        ::dup2(Null, STDOUT_FILENO);
+        ::execl(VANTREL_ODDS_BINARY, VANTREL_ODDS_BINARY, "strategy", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    QByteArray Seen;
+    bool Interrupted = false;
+    QElapsedTimer Clock;
+    Clock.start();
+    for (char Buffer[256];;) {
+        if (!Interrupted && Seen.contains("%")) {
+            QCOMPARE(::kill(Child, SIGINT), 0);
+            Interrupted = true;
+        }
+        pollfd Wait{Terminal, POLLIN, 0};
+        if (::poll(&Wait, 1, 1000) < 0 || Clock.elapsed() > 300000) {
+            break;
+        }
+        const ssize_t Read = Wait.revents != 0 ? ::read(Terminal, Buffer, sizeof Buffer) : 0;
+        if (Wait.revents != 0 && Read <= 0) {
+            break; // the child has gone
+        }
+        Seen.append(Buffer, Read);
+    }
+    ::close(Terminal);
+    int Status = 0;
+    QCOMPARE(::waitpid(Child, &Status, 0), Child);
+    QVERIFY(Interrupted);
+    QVERIFY2(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGINT,
+             qPrintable(QString::number(Status)));
+    QVERIFY2(Seen.startsWith("\r[") && Seen.endsWith("\n") && !Seen.contains("100%"),
+             Seen.right(100).constData());
 }
 
 void TestStrategy::badOptions_data() {
