@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,9 +129,11 @@ bool MakeFolders(const std::string& Folder) {
 } // namespace
 
 std::string CardKey(const TCardSettings& Settings) {
-    return std::string(VANTREL_VERSION) + " packs " + std::to_string(Settings.Packs) + " rules " +
-           (Settings.Rules == TRules::Game ? "game" : "standard") + " pays " +
-           PaysText(Settings.Pays) + " lines " + LinesText(Settings);
+    std::ostringstream Key;
+    Key << VANTREL_VERSION << " packs " << Settings.Packs << " rules "
+        << (Settings.Rules == TRules::Game ? "game" : "standard") << " pays "
+        << PaysText(Settings.Pays) << " lines " << LinesText(Settings);
+    return Key.str();
 }
 
 std::string CardText(const TCardSettings& Settings, const std::vector<TLine>& Lines) {
