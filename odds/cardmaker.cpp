@@ -25,8 +25,10 @@ int main(int argc, char** argv) {
     Source += "    };\n    return Cards;\n}\n";
     // Written whole and then put in place, so that a failed run leaves no half a file.
     const std::string Temporary = std::string(argv[1]) + ".part";
-    std::ofstream(Temporary) << Source;
-    if (std::rename(Temporary.c_str(), argv[1]) != 0) {
+    std::ofstream Out(Temporary);
+    Out << Source;
+    Out.close();
+    if (!Out || std::rename(Temporary.c_str(), argv[1]) != 0) {
         std::cerr << "vantrel_cardmaker: cannot write " << argv[1] << "\n";
         return 1;
     }
