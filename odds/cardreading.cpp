@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <stdexcept>
 
 namespace {
 
-// Up to five numbers below 63, packed from the highest down, each one more than itself so that
-// a list that runs out first is the lower.
+// Up to five numbers below 63, packed from the highest down, each as one more, so that a list
+// that runs out first is the lower.
 class TDescending {
 public:
     void Add(int32_t Value) {
