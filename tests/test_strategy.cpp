@@ -96,8 +96,8 @@ TDeal DealOf(const QString& Text) {
 // from one search the cards of as many lines as help and of at most 0, 1, 4, 10, 16 and 25.
 struct TGame {
     TKindContext Context = KindContext(TRules::Game, GamePays());
-    TGameOdds Odds{1, TRules::Game, 4, GamePays()};
-    TStrategyData Data{Odds, 1, GamePays(), Context, 4};
+    TGameOdds Odds{1, TRules::Game, 8, GamePays()};
+    TStrategyData Data{Odds, 1, GamePays(), Context, 8};
     std::vector<std::optional<int32_t>> Lengths{std::nullopt, 0, 1, 4, 10, 16, 25};
     std::vector<TStrategyCard> Cards = Data.MakeCards(Lengths, {});
 };
@@ -705,13 +705,13 @@ void TestStrategy::shortCardKeepsMadeHands() {
 }
 
 void TestStrategy::damagedCardMadeAgain() {
-    // A card kept by one run, a byte of it changed: the next refuses it, makes it again and
-    // keeps it anew. With a table that pays nothing the card is soon made: discard everything.
+    // A kept card, a byte of it changed: the next run refuses it, makes it again and keeps it
+    // anew. With a table that pays nothing the card is soon made: discard everything.
+    TCardSettings Settings;
+    Settings.Pays = {};
+    QVERIFY(KeepCard(Settings, {{TKind{}, TTie::Lowest}}, CardsKept().toStdString()).empty());
     const QStringList Arguments{"hand", "90 T0 J0 Q0 K0", "--card", "--pays", "0,0,0,0,0,0,0,0,0"};
-    const TRun First = RunOdds(Arguments);
-    QCOMPARE(First.Status, 0);
-    QVERIFY2(First.Out.endsWith("card  line 1, discard everything: (none)  0.000000  (best)\n"),
-             qPrintable(First.Out));
+    const QString Line = "card  line 1, discard everything: (none)  0.000000  (best)\n";
     const QStringList Kept =
         QDir(CardsKept()).entryList({"card-*-0,0,0,0,0,0,0,0,0-all"}, QDir::Files);
     QCOMPARE(Kept.size(), qsizetype(1));
@@ -727,14 +727,14 @@ void TestStrategy::damagedCardMadeAgain() {
     File.close();
     const TRun Run = RunOdds(Arguments);
     QCOMPARE(Run.Status, 0);
-    QCOMPARE(Run.Out, First.Out);
+    QVERIFY2(Run.Out.endsWith(Line), qPrintable(Run.Out));
     QVERIFY2(Run.Err.contains("/" + Kept[0] + " is refused (damaged); made again"),
              qPrintable(Run.Err));
     QVERIFY(File.open(QIODevice::ReadOnly));
     QCOMPARE(File.readAll(), Good);
     File.close();
     const TRun Again = RunOdds(Arguments);
-    QCOMPARE(Again.Out, First.Out);
+    QCOMPARE(Again.Out, Run.Out);
     QVERIFY2(Again.Err.isEmpty(), qPrintable(Again.Err));
 }
 
