@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times vantrel-odds from an existing build: hands with and without seen cards and with the
 # reshuffle in the draw (--left), a table of five hands with and without it, the whole game on
-# every processor and on one, with the game's pays and with others (--pays), and the census. Each figure is
+# every processor and on one, with the game's pays and with others (--pays), the strategy cards,
+# hand --card, and the census. Each figure is
 # the median wall time of RUNS runs (default 11), process start included.
 # With REFERENCE (a git revision, built here into BUILD_DIR/reference, or the path of
 # a vantrel-odds program), the game is also run alternately against that program, one pack and
@@ -68,6 +69,17 @@ runs_of "game --packs 1 --rules standard --pays (8/5)" "$odds" game --packs 1 --
 runs_of "game --packs 2" "$odds" game --packs 2
 runs_of "game --packs 2 --threads 1" "$odds" game --packs 2 --threads 1
 runs_of "game --packs 2 --pays (8/5)" "$odds" game --packs 2 --pays 800,50,25,8,5,4,3,2,1
+runs_of "strategy --packs 1" "$odds" strategy --packs 1
+runs_of "strategy --packs 2" "$odds" strategy --packs 2
+# hand --card with a card built in, and with one kept in a cache folder of this run's own after
+# its first run made it.
+cache=$(mktemp -d)
+trap 'rm -rf "$cache"' EXIT
+export XDG_CACHE_HOME=$cache
+runs_of "hand 'K1 40 20 71 30' --card (built in)" "$odds" hand "K1 40 20 71 30" --card
+"$odds" hand "K1 40 20 71 30" --card --rules standard --lines 15 >/dev/null 2>&1
+runs_of "  --rules standard --lines 15 (kept)" "$odds" hand "K1 40 20 71 30" --card \
+    --rules standard --lines 15
 runs_of "census --packs 1" "$odds" census --packs 1
 runs_of "census --packs 2" "$odds" census --packs 2
 

@@ -1,5 +1,7 @@
 #include "cards/notation.h"
 #include "odds/analysis.h"
+#include "odds/builtincards.h"
+#include "odds/cardcache.h"
 #include "odds/exact.h"
 #include "odds/round.h"
 #include "odds/strategy.h"
@@ -360,8 +362,9 @@ Exact expected returns of Vantrel's draw poker, per unit bet (a win includes the
            the holds of all hands chosen together
   game     the whole game under optimal play: final categories, their share, the return
   strategy a strategy card for the game: kinds of hold, best first; keep the first
-           that the deal offers (of two holds of one kind, the first in the deal); each
-           line's return where the card picks it, and the card's return beside optimal
+           that the deal offers (where it fits more than one hold, the lowest by rank,
+           unless the line says otherwise); each line's return where the card picks it,
+           and the card's return beside optimal
   census   every possible 5-card deal by category
 
 Cards: a rank 2-9, T, J, Q, K or A (lower case too), then a suit number 0-3: "A3", "t0".
@@ -378,6 +381,12 @@ stay exact.
 
 A counting player finds N so: after Game / New the deck is fresh with 52 or 104 cards left;
 each card dealt or drawn takes one; at 0 the pack is reshuffled before the next card.
+
+Files: hand --card answers at once for the game's own settings, one pack or two, whose
+cards are built into the program. The card for other settings is made by its first hand
+--card or strategy and kept in $XDG_CACHE_HOME/vantrel-odds (by default
+~/.cache/vantrel-odds), a file for each setting and version of the program; one missing or
+damaged is made again.
 
 Exit status: 0 on success, 1 when the output cannot be written or memory runs out, 2 on a
 usage error.
@@ -732,15 +741,32 @@ void RunTable(const TOptions& Options, std::ostream& Out) {
     WriteTableHands(RoundHolds(Deals, Rest, Options.Packs, Lookup, Options.Pays), false, Out);
 }
 
-// Draws the bar only once a run has taken a second, so quick runs stay quiet.
+// Set while a progress bar's line is open, so that an interrupt can end it.
+volatile std::sig_atomic_t BarOpen = 0;
+
+extern "C" void EndBarLine(int Signal) {
+    if (BarOpen != 0) {
+        const ssize_t Written = ::write(STDERR_FILENO, "\n", 1);
+        static_cast<void>(Written); // nothing more to be done
+    }
+    std::signal(Signal, SIG_DFL);
+    std::raise(Signal);
+}
+
+// Draws the bar on a terminal only, and once a run has taken a second, so quick runs stay
+// quiet and a log gets no bar.
 class TProgressBar {
 public:
     void operator()(uint64_t Done, uint64_t Total) {
         const auto Elapsed = std::chrono::steady_clock::now() - Start;
-        if (Elapsed < std::chrono::seconds(1) && !Drawn) {
+        if (!Terminal || (Elapsed < std::chrono::seconds(1) && !Drawn)) {
             return;
         }
+        if (!Drawn && std::signal(SIGINT, EndBarLine) == SIG_IGN) {
+            std::signal(SIGINT, SIG_IGN); // a run that ignored interrupts goes on ignoring them
+        }
         Drawn = true;
+        BarOpen = 1;
         const uint64_t Width = 40;
         const uint64_t Filled = Done * Width / Total;
         std::fprintf(stderr, "\r[%s%s] %3u%%", std::string(Filled, '#').c_str(),
@@ -748,12 +774,14 @@ public:
                      static_cast<unsigned>(Done * 100 / Total));
         if (Done == Total) {
             std::fputc('\n', stderr);
+            BarOpen = 0;
         }
         std::fflush(stderr);
     }
 
 private:
     std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+    bool Terminal = ::isatty(STDERR_FILENO) == 1;
     bool Drawn = false;
 };
 
@@ -788,22 +816,31 @@ void RunGame(const TOptions& Options, std::ostream& Out) {
         << " = " << Decimal(Returned, All, 10) << "\n";
 }
 
-TStrategyCard MakeCard(const TOptions& Options, const TKindContext& Context) {
+TCardSettings CardSettings(const TOptions& Options) {
+    return {Options.Packs, Options.Rules, Options.Pays, Options.Lines};
+}
+
+TStrategyCard MakeCard(const TOptions& Options) {
     TProgressBar Bar;
-    const int32_t Threads = ThreadCount(Options);
-    const TGameOdds Odds(Options.Packs, Options.Rules, Threads, Options.Pays);
-    const TStrategyData Data(Odds, Options.Packs, Options.Pays, Context, Threads);
-    return Data.Make(Options.Lines, [&Bar](uint64_t Done, uint64_t Total) { Bar(Done, Total); });
+    return MakeCard(CardSettings(Options), ThreadCount(Options),
+                    [&Bar](uint64_t Done, uint64_t Total) { Bar(Done, Total); });
+}
+
+// The lines of the card for the options: built in, kept from an earlier run, or made now.
+std::vector<TLine> CardFor(const TOptions& Options) {
+    const TFoundCard Found = FindCard(CardSettings(Options), BuiltinCards(), CardFolder(),
+                                      [&] { return LinesOf(MakeCard(Options)); });
+    if (!Found.Problem.empty()) {
+        std::cerr << "vantrel-odds: " << Shown(Found.Problem) << "\n";
+    }
+    return Found.Lines;
 }
 
 std::string CardLineText(const TOptions& Options, const TDeal& Deal,
                          const std::array<THold, 32>& Holds) {
     const TKindContext Context = KindContext(Options.Rules, Options.Pays);
-    std::vector<TKind> Kinds;
-    for (const TCardLine& Line : MakeCard(Options, Context).Lines) {
-        Kinds.push_back(Line.Kind);
-    }
-    const TCardPick Pick = PickByCard(Kinds, Deal, Context);
+    const std::vector<TLine> Lines = CardFor(Options);
+    const TCardPick Pick = PickByCard(Lines, Deal, Context);
     const THold& Best = Holds[0];
     const THold& Kept = *std::find_if(Holds.begin(), Holds.end(),
                                       [&](const THold& Hold) { return Hold.Mask == Pick.Mask; });
@@ -818,23 +855,30 @@ std::string CardLineText(const TOptions& Options, const TDeal& Deal,
     const std::string Less =
         High == Low ? "(best)" : "(" + Decimal(High - Low, Draws(Best) * Draws(Kept), 6) + " less)";
     return "card  line " + std::to_string(Pick.Line + 1) + ", " +
-           KindWords(Kinds[Pick.Line], Context) + ": " + CardsText(Deal, Pick.Mask) + "  " +
-           Return(Kept) + "  " + Less + "\n";
+           LineWords(Lines[Pick.Line], CardTie(Lines), Context) + ": " +
+           CardsText(Deal, Pick.Mask) + "  " + Return(Kept) + "  " + Less + "\n";
 }
 
 void RunStrategy(const TOptions& Options, std::ostream& Out) {
     const TKindContext Context = KindContext(Options.Rules, Options.Pays);
-    const TStrategyCard Card = MakeCard(Options, Context);
+    const TStrategyCard Card = MakeCard(Options);
+    // Kept for hand --card, which then need not make it again.
+    const std::string Folder = CardFolder();
+    if (!Folder.empty() && !IsBuiltin(CardSettings(Options), BuiltinCards())) {
+        if (const std::string Problem = KeepCard(CardSettings(Options), LinesOf(Card), Folder);
+            !Problem.empty()) {
+            std::cerr << "vantrel-odds: " << Shown(Problem) << "\n";
+        }
+    }
+    const TTie Tie = CardTie(LinesOf(Card));
     std::vector<std::string> Words;
     size_t Width = 4;
     for (const TCardLine& Line : Card.Lines) {
-        Words.push_back(KindWords(Line.Kind, Context));
+        Words.push_back(LineWords(Line, Tie, Context));
         Width = std::max(Width, Words.back().size());
     }
     const TBigUInt Scale(static_cast<uint64_t>(Card.Scale));
-    Out << "Strategy card (" << Setting(Options) << "): keep the cards of the first line\n"
-        << "the deal offers; of two holds of one kind, the first in the deal. Each line's\n"
-        << "return is that of its hold where the card picks it.\n\n"
+    Out << CardHeading("Strategy card (" + Setting(Options) + ")", Tie, Card.SuitsDecide) << "\n"
         << Pad("Line", 6) << Pad("Hold", Width + 2) << Pad("Return", 12, true)
         << Pad("Deals", 11, true) << "\n";
     for (size_t i = 0; i < Card.Lines.size(); ++i) {
