@@ -215,13 +215,9 @@ void ForEachDrawnRanks(const std::vector<int32_t>& Held, TVisit&& Visit) {
     Fill(Fill, 0, 0);
 }
 
-// Physical hands from the pool that contain Held (its card types, any order), by category.
-TCounts CountsContaining(const std::vector<int32_t>& Held, const TPool& Pool,
-                         const TCategoryLookup& Lookup) {
-    TPool Rest = Pool;
-    for (const int32_t t : Held) {
-        --Rest[static_cast<size_t>(t)];
-    }
+// Held (its card types, any order) and every draw of the other cards from Rest, by category.
+TCounts CountsDrawn(const std::vector<int32_t>& Held, const TPool& Rest,
+                    const TCategoryLookup& Lookup) {
     const int32_t Suit = HeldSuit(Held);
     const auto RestOfRank = CardsOfRank(Rest);
     TCounts Counts{};
@@ -245,6 +241,16 @@ TCounts CountsContaining(const std::vector<int32_t>& Held, const TPool& Pool,
         Counts[static_cast<size_t>(Lookup.BySortedRanks(Hand, false))] += All - OneSuit;
     });
     return Counts;
+}
+
+// Physical hands from the pool that contain Held, by category.
+TCounts CountsContaining(const std::vector<int32_t>& Held, const TPool& Pool,
+                         const TCategoryLookup& Lookup) {
+    TPool Rest = Pool;
+    for (const int32_t t : Held) {
+        --Rest[static_cast<size_t>(t)];
+    }
+    return CountsDrawn(Held, Rest, Lookup);
 }
 
 // Hands from Held and its draw, by category and by how many of the drawn cards come from Rest;
@@ -488,23 +494,39 @@ std::array<THold, 32> AnalyzeDeal(const TDeal& Deal, const TPool& Pool,
     return Holds;
 }
 
+TCounts HandsDrawnTo(const std::vector<int32_t>& Held, const TPool& Rest,
+                     const TCategoryLookup& Lookup) {
+    return CountsDrawn(Held, Rest, Lookup);
+}
+
+std::array<THold, 6> HoldByCardsLeft(const TDeal& Deal, uint32_t Mask, const TPool& Rest,
+                                     int32_t Packs, const TCategoryLookup& Lookup,
+                                     const TPayTable& Pays) {
+    const int64_t Unknown = PoolSize(Rest);
+    const std::vector<int32_t> Held = HeldCards(Deal, Mask);
+    const TSplitCounts Counts = CountsBySplit(Held, Rest, Packs, Lookup);
+    const auto Drawn = static_cast<int64_t>(5 - Held.size());
+    std::array<THold, 6> Holds{};
+    for (int64_t Left = 0; Left <= 5; ++Left) {
+        const int64_t FromRest = std::min(Drawn, Left);
+        THold& Hold = Holds[static_cast<size_t>(Left)];
+        Hold.Mask = Mask;
+        Hold.Finals = Counts[static_cast<size_t>(FromRest)];
+        Hold.Draws = Choose(Unknown, FromRest) * Choose(52 * Packs, Drawn - FromRest);
+        for (size_t c = 0; c < CategoryCount; ++c) {
+            Hold.PaySum += Hold.Finals[c] * Pays[c];
+        }
+    }
+    return Holds;
+}
+
 THoldsByLeft HoldsByCardsLeft(const TDeal& Deal, const TPool& Rest, int32_t Packs,
                               const TCategoryLookup& Lookup, const TPayTable& Pays) {
-    const int64_t Unknown = PoolSize(Rest);
     THoldsByLeft Holds{};
     for (uint32_t m = 0; m < 32; ++m) {
-        const std::vector<int32_t> Held = HeldCards(Deal, m);
-        const TSplitCounts Counts = CountsBySplit(Held, Rest, Packs, Lookup);
-        const auto Drawn = static_cast<int64_t>(5 - Held.size());
-        for (int64_t Left = 0; Left <= 5; ++Left) {
-            const int64_t FromRest = std::min(Drawn, Left);
-            THold& Hold = Holds[static_cast<size_t>(Left)][m];
-            Hold.Mask = m;
-            Hold.Finals = Counts[static_cast<size_t>(FromRest)];
-            Hold.Draws = Choose(Unknown, FromRest) * Choose(52 * Packs, Drawn - FromRest);
-            for (size_t c = 0; c < CategoryCount; ++c) {
-                Hold.PaySum += Hold.Finals[c] * Pays[c];
-            }
+        const auto ByLeft = HoldByCardsLeft(Deal, m, Rest, Packs, Lookup, Pays);
+        for (size_t Left = 0; Left <= 5; ++Left) {
+            Holds[Left][m] = ByLeft[Left];
         }
     }
     return Holds;

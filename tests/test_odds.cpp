@@ -896,7 +896,7 @@ void TestOdds::commandLine_data() {
         << "unknown command 'deal\\xc2\\x9b\u00e9'";
     QTest::newRow("threads outside game")
         << QStringList{"hand", Hand, "--threads", "2"} << 2
-        << "--threads is for the game and strategy commands, and hand --card";
+        << "--threads is for the game, strategy and rounds commands, and hand --card";
     QTest::newRow("seen outside hand") << QStringList{"census", "--seen", "A0"} << 2
                                        << "--seen is for the hand and table commands";
     QTest::newRow("no threads") << QStringList{"game", "--threads", "0"} << 2
@@ -918,7 +918,8 @@ void TestOdds::commandLine_data() {
            "reshuffled,\n";
     QTest::newRow("help, where an option goes and a line broken")
         << QStringList{"--help"} << 0
-        << "\n  --threads N          (game, strategy, hand --card) threads to use, 1 to 1024;\n"
+        << "\n  --threads N          (game, strategy, rounds, hand --card) threads to use, 1 to "
+           "1024;\n"
            "                       default: one per processor\n  --lines L            "
            "(strategy, hand --card) the best card of at most L lines, 1 to\n"
            "                       1024, above the last, to discard everything; default";
@@ -1016,7 +1017,7 @@ void TestOdds::commandLine_data() {
                                      << 2 << "bad value '1000001' in --pays";
     QTest::newRow("pays outside hand, table and game")
         << QStringList{"census", "--pays", "800,50,25,8,5,4,3,2,1"} << 2
-        << "--pays is for the hand, table, game and strategy commands";
+        << "--pays is for the hand, table, game, strategy and rounds commands";
     // The published return of the 8/5 table under optimal play, 97.2984%.
     QTest::newRow("8/5 pays, whole game")
         << QStringList{"game", "--rules", "standard", "--pays", "800,50,25,8,5,4,3,2,1"} << 0
