@@ -14,10 +14,6 @@
 
 namespace {
 
-TBigUInt Big(TUInt128 Value) {
-    return TBigUInt(Value);
-}
-
 TBigUInt BigOf(int64_t Value) {
     return TBigUInt(static_cast<uint64_t>(Value));
 }
@@ -72,9 +68,9 @@ TRuns RunsOf(const TDeal& Sorted, int32_t Packs) {
             Runs.Start[size_t(Runs.Count)] = i;
             ++Runs.Count;
         }
-        const size_t j = size_t(Runs.Count - 1);
-        if (++Runs.Copies[j] <= Packs) {
-            ++Runs.Within[j];
+        const auto Run = static_cast<size_t>(Runs.Count - 1);
+        if (++Runs.Copies[Run] <= Packs) {
+            ++Runs.Within[Run];
             Runs.WithinMask |= 1u << i;
         }
     }
@@ -209,8 +205,7 @@ struct TLeftSums {
 
 struct TBackSums {
     std::array<std::array<TUInt128, 6>, 6> Pays{}; // by cards back, by cards drawn
-    std::array<TUInt128, 6> Weight{};              // by cards back
-    std::array<TUInt128, 6> Stands{};              // of those, the deals that draw none
+    std::array<TUInt128, 6> Stands{};              // by cards back: the deals that draw none
 };
 
 // Ascending ranks of one suit's cards in a deal that may hold a card up to Most times.
@@ -241,7 +236,7 @@ TSuitPatterns SuitPatterns(int32_t Most) {
             if (Same < Most) {
                 Pattern.Ranks[size_t(Pattern.Size++)] = r;
                 Self(Self, r);
-                --Pattern.Size;
+                Pattern.Ranks[size_t(--Pattern.Size)] = 0;
             }
         }
     };
@@ -311,10 +306,11 @@ double StudentT(int64_t Freedom) {
         return Table[size_t(Freedom - 1)];
     }
     // The Cornish-Fisher expansion about the normal quantile.
-    const double z = 1.959963985;
-    const auto v = static_cast<double>(Freedom);
-    return z + (z * z * z + z) / (4 * v) +
-           (5 * std::pow(z, 5) + 16 * z * z * z + 3 * z) / (96 * v * v);
+    const double Normal = 1.959963985;
+    const auto Degrees = static_cast<double>(Freedom);
+    return Normal + (std::pow(Normal, 3) + Normal) / (4 * Degrees) +
+           (5 * std::pow(Normal, 5) + 16 * std::pow(Normal, 3) + 3 * Normal) /
+               (96 * Degrees * Degrees);
 }
 
 // What one game of simulated rounds gives.
@@ -344,10 +340,15 @@ TRounds::TRounds(TRoundsSetting Setting)
 TRounds::~TRounds() = default;
 
 uint32_t TRounds::Hold(const TDeal& Sorted) const {
-    if (Setting.Play == TPlay::Card) {
+    return HoldBy(Setting.Play, Sorted);
+}
+
+uint32_t TRounds::HoldBy(TPlay Play, const TDeal& Sorted) const {
+    if (Play == TPlay::Card) {
+        // The one place the card is read.
         return PickByCard(Setting.Card, Sorted, State->Context).Mask;
     }
-    if (Setting.Play != TPlay::Fresh) {
+    if (Play != TPlay::Fresh) {
         throw std::logic_error("the hold depends on the other hands");
     }
     if (RunsOf(Sorted, Setting.Packs).Whole()) {
@@ -373,9 +374,10 @@ TRoundParts TRounds::Parts(const TProgress& Progress) const {
     std::vector<TLeftSums> LeftSums(static_cast<size_t>(Threads));
     std::vector<TBackSums> BackSums(static_cast<size_t>(Threads));
     std::atomic<uint64_t> Done{0};
+    uint64_t Reported = 0; // the percent last shown, by the calling thread alone
     ParallelFor(Total, Threads, [&](size_t Thread, size_t Item) {
         if (Item < LeftItems) {
-            // A hand dealt whole before the reshuffle, drawing across it.
+            // A hand dealt whole, with each count of cards left before the reshuffle.
             TLeftSums& Sums = LeftSums[Thread];
             const size_t End = std::min(Classes.size(), (Item + 1) * Chunk);
             for (size_t c = Item * Chunk; c < End; ++c) {
@@ -422,13 +424,14 @@ TRoundParts TRounds::Parts(const TProgress& Progress) const {
                     }
                     return Again[Key];
                 };
-                // Split each run into copies from the old deck (O) and the new (N); of the old
-                // ones, E are in the deck again, at most the packs' copies less the new ones.
+                // Each run's copies split into old ones, dealt before the reshuffle, and New
+                // ones; of the old, Back are in the deck again: the packs' copies less the new
+                // ones, at most.
                 std::array<int32_t, 5> Back{};
                 std::array<int32_t, 5> S{};
                 const auto Split = [&](auto& Self, size_t j, int32_t Old, TUInt128 Ways) -> void {
                     if (j == size_t(Runs.Count)) {
-                        // Every draw: S[j] of the E[j] copies back, the others from Rest.
+                        // Every draw: S[i] of the Back[i] copies, the others from Rest.
                         TUInt128 Value = 0;
                         const auto Draw = [&](auto& Next, size_t i, int32_t Left,
                                               int64_t Choices) -> void {
@@ -445,7 +448,6 @@ TRoundParts TRounds::Parts(const TProgress& Progress) const {
                         Draw(Draw, 0, Drawn, 1);
                         const auto Weight = static_cast<TUInt128>(Orbit) * Ways;
                         Sums.Pays[size_t(Old)][size_t(Drawn)] += Weight * Value;
-                        Sums.Weight[size_t(Old)] += Weight;
                         Sums.Stands[size_t(Old)] += Drawn == 0 ? Weight : 0;
                         return;
                     }
@@ -462,8 +464,8 @@ TRoundParts TRounds::Parts(const TProgress& Progress) const {
             });
         }
         const uint64_t Now = ++Done;
-        if (Thread == 0 && Progress && Now < Total &&
-            Now * 100 / Total != (Now - 1) * 100 / Total) {
+        if (Thread == 0 && Progress && Now < Total && Now * 100 / Total > Reported) {
+            Reported = Now * 100 / Total;
             Progress(Now, Total);
         }
     });
@@ -479,7 +481,6 @@ TRoundParts TRounds::Parts(const TProgress& Progress) const {
                 Back.Pays[i][d] += BackSums[t].Pays[i][d];
             }
             Left.Weight[i] += LeftSums[t].Weight[i];
-            Back.Weight[i] += BackSums[t].Weight[i];
             Back.Stands[i] += BackSums[t].Stands[i];
         }
     }
@@ -488,14 +489,14 @@ TRoundParts TRounds::Parts(const TProgress& Progress) const {
                          const TBigUInt& Whole) {
         TFraction Sum{0, 1};
         for (size_t d = 0; d <= 5; ++d) {
-            Sum = Plus(Sum, {Big(Sums[d]), BigOf(Draws[d])});
+            Sum = Plus(Sum, {TBigUInt(Sums[d]), BigOf(Draws[d])});
         }
         return Reduced({Sum.Numerator, Sum.Denominator * Whole});
     };
     TRoundParts Parts;
     TBigUInt Deals = 0;
     for (size_t d = 0; d <= 5; ++d) {
-        Deals = Deals + Big(Left.Weight[d]);
+        Deals = Deals + TBigUInt(Left.Weight[d]);
     }
     for (int32_t r = 0; r <= 5; ++r) {
         std::array<int64_t, 6> Draws{};
@@ -504,7 +505,7 @@ TRoundParts TRounds::Parts(const TProgress& Progress) const {
             Draws[size_t(d)] = Choose(Size - 5, Before) * Choose(Size, d - Before);
         }
         Parts.Left[size_t(r)] = Over(Left.Pays[size_t(r)], Draws, Deals);
-        Parts.Draws[size_t(r)] = Reduced({Big(Left.Weight[size_t(r)]), Deals});
+        Parts.Draws[size_t(r)] = Reduced({TBigUInt(Left.Weight[size_t(r)]), Deals});
     }
     for (int32_t k = 0; k <= 5; ++k) {
         std::array<int64_t, 6> Draws{};
@@ -513,7 +514,7 @@ TRoundParts TRounds::Parts(const TProgress& Progress) const {
         }
         const TBigUInt Whole = BigOf(Choose(Size, k)) * BigOf(Choose(Size, 5 - k));
         Parts.Back[size_t(k)] = Over(Back.Pays[size_t(k)], Draws, Whole);
-        Parts.BackStands[size_t(k)] = Reduced({Big(Back.Stands[size_t(k)]), Whole});
+        Parts.BackStands[size_t(k)] = Reduced({TBigUInt(Back.Stands[size_t(k)]), Whole});
     }
     return Parts;
 }
@@ -668,12 +669,7 @@ std::vector<TSimulatedRow> TRounds::Simulate(const std::vector<TRequest>& Reques
         };
         if (Play == TPlay::Fresh || Play == TPlay::Card) {
             for (size_t h = 0; h < H; ++h) {
-                Masks[h] = Play == TPlay::Card
-                               ? PickByCard(Setting.Card, Deals[h], State->Context).Mask
-                           : RunsOf(Deals[h], Packs).Whole()
-                               ? State->Odds.BestHold(Deals[h]).Mask
-                               : BestShownHold(ShownHolds(Deals[h], Packs, State->Odds, Pays),
-                                               Lookup, Pays);
+                Masks[h] = HoldBy(Play, Deals[h]);
             }
         } else if (Play == TPlay::Seen) {
             // The other hands out of the deck, each card at most as often as the packs hold it.
@@ -756,6 +752,7 @@ std::vector<TSimulatedRow> TRounds::Simulate(const std::vector<TRequest>& Reques
     const size_t Items = FirstGame.back();
     std::vector<TPlayed> Results(Items);
     std::atomic<uint64_t> Done{0};
+    uint64_t Reported = 0; // the percent last shown, by the calling thread alone
     ParallelFor(Items, Setting.Threads, [&](size_t Thread, size_t Item) {
         const auto Row = static_cast<size_t>(
             std::upper_bound(FirstGame.begin(), FirstGame.end(), Item) - FirstGame.begin() - 1);
@@ -778,8 +775,8 @@ std::vector<TSimulatedRow> TRounds::Simulate(const std::vector<TRequest>& Reques
             PlayRound(Deck, Pos, Random, Hands, Setting.Play, &Played);
         }
         const uint64_t Now = ++Done;
-        if (Thread == 0 && Progress && Now < Items &&
-            Now * 100 / Items != (Now - 1) * 100 / Items) {
+        if (Thread == 0 && Progress && Now < Items && Now * 100 / Items > Reported) {
+            Reported = Now * 100 / Items;
             Progress(Now, Items);
         }
     });

@@ -91,6 +91,8 @@ public:
     uint32_t Hold(const TDeal& Sorted) const;
 
 private:
+    uint32_t HoldBy(TPlay Play, const TDeal& Sorted) const;
+
     struct TState;
     TRoundsSetting Setting;
     std::unique_ptr<TState> State;
