@@ -16,8 +16,9 @@ __extension__ using TInt128 = __int128;
 
 // C(n, k) for the multiset index: n up to 56, k up to 5.
 constexpr auto IndexChoose = ChooseTable<uint32_t, 57>();
-// C(n, k) for the copies of a rank left in two packs at most.
-constexpr auto FewChoose = ChooseTable<int64_t, 9>();
+// C(n, k) for the copies of a rank in a pool: two packs hold 8, and after a reshuffle in the
+// deal a hand's own cards are in the deck again besides, up to 16 in all.
+constexpr auto FewChoose = ChooseTable<int64_t, 17>();
 
 // Bits set, and the highest bit, of a five-bit mask: a table, as the build targets no
 // particular processor and the library call was a tenth of the game's time.

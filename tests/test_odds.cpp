@@ -430,20 +430,29 @@ void TestOdds::holdsMatchBruteForce_data() {
     QTest::addColumn<bool>("standard");
     QTest::addColumn<QString>("seen");   // cards not in the rest of the deck
     QTest::addColumn<int>("fewestHeld"); // smaller holds take too long to enumerate here
-    QTest::newRow("high pair") << "J0 J1 42 93 K3" << 1 << false << "" << 0;
-    QTest::newRow("wheel cards, standard") << "A2 22 32 42 K1" << 1 << true << "" << 0;
-    QTest::newRow("two packs, twins") << "70 70 71 Q2 A3" << 2 << false << "" << 2;
-    QTest::newRow("two packs, suited low run") << "A1 21 31 51 51" << 2 << true << "" << 2;
+    // The hand was dealt before a reshuffle in the deal: the deck holds the whole packs, the
+    // hand's own cards too, less the seen ones.
+    QTest::addColumn<bool>("again");
+    QTest::newRow("high pair") << "J0 J1 42 93 K3" << 1 << false << "" << 0 << false;
+    QTest::newRow("wheel cards, standard") << "A2 22 32 42 K1" << 1 << true << "" << 0 << false;
+    QTest::newRow("two packs, twins") << "70 70 71 Q2 A3" << 2 << false << "" << 2 << false;
+    QTest::newRow("two packs, suited low run") << "A1 21 31 51 51" << 2 << true << "" << 2 << false;
     // The other jacks, a king and the suit's cards gone; three more hands' worth seen.
     QTest::newRow("one pack, others seen")
-        << "J0 J1 42 93 K3" << 1 << false << "J2 J3 K0 T0 20 30 50 60 70 A0 A1 A2 Q3 83 73" << 0;
+        << "J0 J1 42 93 K3" << 1 << false << "J2 J3 K0 T0 20 30 50 60 70 A0 A1 A2 Q3 83 73" << 0
+        << false;
     QTest::newRow("one pack, seen standard wheel")
-        << "A2 22 32 42 K1" << 1 << true << "52 53 51 K0 K2 K3 T2 92 82 72" << 0;
+        << "A2 22 32 42 K1" << 1 << true << "52 53 51 K0 K2 K3 T2 92 82 72" << 0 << false;
     // Copies of the held values seen: fewer sevens to make four or five of a kind.
     QTest::newRow("two packs, twins, seen")
-        << "70 70 71 Q2 A3" << 2 << false << "71 72 73 73 Q2 Q0 A3 A2 20 20 31 41" << 2;
+        << "70 70 71 Q2 A3" << 2 << false << "71 72 73 73 Q2 Q0 A3 A2 20 20 31 41" << 2 << false;
     QTest::newRow("two packs, suited run, seen")
-        << "A1 21 31 51 51" << 2 << true << "41 41 A1 21 22 K1" << 2;
+        << "A1 21 31 51 51" << 2 << true << "41 41 A1 21 22 K1" << 2 << false;
+    // Thirteen jacks between the hand and the deck.
+    QTest::newRow("two packs, a card three times, all in the deck again")
+        << "J0 J0 J0 J1 J2" << 2 << false << "" << 3 << true;
+    QTest::newRow("one pack, a card twice, in the deck again, others seen")
+        << "J0 J0 J1 K1 K2" << 1 << false << "K1 J2 40 41" << 3 << true;
 }
 
 void TestOdds::holdsMatchBruteForce() {
@@ -452,12 +461,16 @@ void TestOdds::holdsMatchBruteForce() {
     QFETCH(bool, standard);
     QFETCH(QString, seen);
     QFETCH(int, fewestHeld);
+    QFETCH(bool, again);
     const TRules Rules = standard ? TRules::Standard : TRules::Game;
     const TDeal Deal = DealOf(deal);
     const auto Seen = TypesOf(seen);
-    const auto Holds =
-        AnalyzeDeal(Deal, PoolWithout(packs, Seen), TCategoryLookup(Rules), GamePays());
-    const auto Left = static_cast<int64_t>(52 * packs - 5 - static_cast<int32_t>(Seen.size()));
+    TPool Pool = PoolWithout(packs, Seen);
+    for (const int32_t Type : Deal) {
+        Pool[size_t(Type)] += again ? 1 : 0;
+    }
+    const auto Holds = AnalyzeDeal(Deal, Pool, TCategoryLookup(Rules), GamePays());
+    const auto Left = static_cast<int64_t>(PoolSize(Pool) - 5);
     const THold* Best = nullptr;
     for (uint32_t Mask = 0; Mask < 32; ++Mask) {
         const int Held = std::popcount(Mask);
@@ -466,7 +479,7 @@ void TestOdds::holdsMatchBruteForce() {
         }
         const THold& Hold = HoldWithMask(Holds, Mask);
         std::vector<int32_t> Gone = Seen;
-        Gone.insert(Gone.end(), Deal.begin(), Deal.end());
+        Gone.insert(Gone.end(), Deal.begin(), again ? Deal.begin() : Deal.end());
         const TBrute Brute = BruteForce(Deal, Mask, packs, PacksWithout(packs, Gone), Rules);
         QCOMPARE(Hold.Draws, Choose(Left, 5 - Held));
         QCOMPARE(Hold.Draws, Brute.Draws);
