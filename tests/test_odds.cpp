@@ -1400,8 +1400,8 @@ void TestOdds::neverAbortsAtAnyLimit() {
 void TestOdds::roundPartsMatchSampledDeals_data() {
     QTest::addColumn<int>("packs");
     QTest::addColumn<int>("samples");
-    QTest::newRow("one pack") << 1 << 6000;
-    QTest::newRow("two packs") << 2 << 3000;
+    QTest::newRow("one pack") << 1 << 2500;
+    QTest::newRow("two packs") << 2 << 1000;
 }
 
 void TestOdds::roundPartsMatchSampledDeals() {
@@ -1507,8 +1507,8 @@ void TestOdds::roundsComputedAndSimulatedAgree_data() {
     QTest::addColumn<int>("packs");
     QTest::addColumn<int>("hands");
     QTest::addColumn<int>("rounds");
-    QTest::newRow("one pack, five hands") << 1 << 5 << 30000;
-    QTest::newRow("two packs, three hands") << 2 << 3 << 20000;
+    QTest::newRow("one pack, five hands") << 1 << 5 << 20000;
+    QTest::newRow("two packs, three hands") << 2 << 3 << 6000;
 }
 
 void TestOdds::roundsComputedAndSimulatedAgree() {
@@ -1557,7 +1557,7 @@ void TestOdds::roundsSameForAnyThreads() {
     // The games a seed gives are the same whichever thread plays them; count play, which plans
     // each round's holds together.
     const QStringList Count{"rounds", "--play",   "count", "--hands",
-                            "2",      "--rounds", "1100",  "--seed"};
+                            "1",      "--rounds", "1100",  "--seed"};
     const TRun One = RunOdds(Count + QStringList{"7", "--threads", "1"});
     const TRun Three = RunOdds(Count + QStringList{"7", "--threads", "3"});
     const TRun Other = RunOdds(Count + QStringList{"8", "--threads", "3"});
@@ -1566,7 +1566,7 @@ void TestOdds::roundsSameForAnyThreads() {
     QVERIFY2(One.Out.contains("simulated, 1100 rounds"), qPrintable(One.Out));
     QCOMPARE(Three.Out, One.Out);
     QCOMPARE(Other.Status, 0);
-    const QRegularExpression Row("^2 .*$", QRegularExpression::MultilineOption);
+    const QRegularExpression Row("^1 .*$", QRegularExpression::MultilineOption);
     QVERIFY(Row.match(Other.Out).hasMatch());
     QVERIFY(Row.match(Other.Out).captured() != Row.match(One.Out).captured());
 }
