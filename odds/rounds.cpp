@@ -611,12 +611,92 @@ TComputedRow TRounds::Row(const TRoundParts& Parts, int32_t Hands, int32_t Packs
     return Row;
 }
 
+std::vector<TRounds::TScoredHand> TRounds::PlayRound(TPlay Play, const std::vector<TDeal>& Deals,
+                                                     const TPool& Unseen, int32_t Left,
+                                                     bool Score) const {
+    const int32_t Packs = Setting.Packs;
+    const TPayTable& Pays = Setting.Pays;
+    const TCategoryLookup& Lookup = State->Lookup;
+    const size_t H = Deals.size();
+    const auto Hands = static_cast<int32_t>(H);
+    std::vector<TScoredHand> Scored(H);
+    std::vector<THold> Known; // the holds' returns given what the counting player knows
+    const auto WithHand = [](TPool Pool, const TDeal& Deal) {
+        for (const int32_t t : Deal) {
+            ++Pool[size_t(t)];
+        }
+        return Pool;
+    };
+    if (Play == TPlay::Fresh || Play == TPlay::Card) {
+        for (size_t h = 0; h < H; ++h) {
+            Scored[h].Mask = HoldBy(Play, Deals[h]);
+        }
+    } else if (Play == TPlay::Seen) {
+        // The other hands out of the deck, each card at most as often as the packs hold it.
+        TPool Seen = FullPool(Packs);
+        for (const TDeal& Deal : Deals) {
+            for (const int32_t t : Deal) {
+                Seen[size_t(t)] = std::max(Seen[size_t(t)] - 1, 0);
+            }
+        }
+        for (size_t h = 0; h < H; ++h) {
+            Scored[h].Mask = AnalyzeDeal(Deals[h], WithHand(Seen, Deals[h]), Lookup, Pays)[0].Mask;
+        }
+    } else if (Left >= 5 * Hands) {
+        // No draw can reach the reshuffle: each hand's best hold for the cards unseen.
+        for (size_t h = 0; h < H; ++h) {
+            Known.push_back(AnalyzeDeal(Deals[h], WithHand(Unseen, Deals[h]), Lookup, Pays)[0]);
+        }
+    } else {
+        std::vector<THoldsByLeft> Holds(H);
+        for (size_t h = 0; h < H; ++h) {
+            if (Left >= 5 * static_cast<int32_t>(h + 1)) {
+                // The hands before it cannot draw so many that this one meets the reshuffle:
+                // every count left is as many as it draws.
+                for (const THold& Hold :
+                     AnalyzeDeal(Deals[h], WithHand(Unseen, Deals[h]), Lookup, Pays)) {
+                    for (auto& ByMask : Holds[h]) {
+                        ByMask[Hold.Mask] = Hold;
+                    }
+                }
+            } else {
+                Holds[h] = HoldsByCardsLeft(Deals[h], Unseen, Packs, Lookup, Pays);
+            }
+        }
+        for (const TRoundHand& Hand : PlanHolds(Deals, Holds, Left).Hands) {
+            Known.push_back(Hand.Hold);
+        }
+    }
+    for (size_t h = 0; h < Known.size(); ++h) {
+        Scored[h] = {Known[h].Mask, double(Known[h].PaySum) / double(Known[h].Draws)};
+    }
+    if (!Score || !Known.empty()) {
+        return Scored;
+    }
+    // The cards drawn for the hands before are unknown, their number is not.
+    const int32_t UnseenCards = PoolSize(Unseen);
+    int32_t Before = 0;
+    for (size_t h = 0; h < H; ++h) {
+        const uint32_t Mask = Scored[h].Mask;
+        const int32_t Drawn = DrawnBy(Mask);
+        const int32_t Remaining = Left - Before;
+        if (Remaining >= Drawn) {
+            const auto Counts = HandsDrawnTo(HeldCards(Deals[h], Mask), Unseen, Lookup);
+            Scored[h].Return = double(PaySumOf(Counts, Pays)) / double(Choose(UnseenCards, Drawn));
+        } else {
+            const THold Hold = HoldByCardsLeft(Deals[h], Mask, Unseen, Packs, Lookup,
+                                               Pays)[size_t(std::max(Remaining, 0))];
+            Scored[h].Return = double(Hold.PaySum) / double(Hold.Draws);
+        }
+        Before += Drawn;
+    }
+    return Scored;
+}
+
 std::vector<TSimulatedRow> TRounds::Simulate(const std::vector<TRequest>& Requests, uint32_t Seed,
                                              const TProgress& Progress) const {
     const int32_t Packs = Setting.Packs;
     const int32_t Size = 52 * Packs;
-    const TPayTable& Pays = Setting.Pays;
-    const TCategoryLookup& Lookup = State->Lookup;
     // Each row's first game among all.
     std::vector<size_t> FirstGame{0};
     for (const TRequest& Request : Requests) {
@@ -632,9 +712,9 @@ std::vector<TSimulatedRow> TRounds::Simulate(const std::vector<TRequest>& Reques
         return (int64_t{4} * Size * Size + 10 * Hands - 1) / (10 * Hands);
     };
 
-    // One round from where the deck stands, its holds by Play; its return per unit bet.
-    const auto PlayRound = [&](TCardDeck& Deck, int32_t& Pos, TRandom& Random, int32_t Hands,
-                               TPlay Play, TPlayed* Played) {
+    // One round from where the deck stands, its holds by Play.
+    const auto Round = [&](TCardDeck& Deck, int32_t& Pos, TRandom& Random, int32_t Hands,
+                           TPlay Play, TPlayed* Played) {
         const auto H = static_cast<size_t>(Hands);
         std::vector<TDeal> Deals(H);
         std::array<int32_t, 5> Back{}; // cards dealt before a reshuffle in the deal, by hand
@@ -659,77 +739,15 @@ std::vector<TSimulatedRow> TRounds::Simulate(const std::vector<TRequest>& Reques
             ++Unseen[size_t(CardType(Deck[size_t(i)]))];
         }
         const int32_t Left = Size - 1 - Pos;
-        std::vector<uint32_t> Masks(H);
-        std::vector<THold> Known; // the holds' returns given what the counting player knows
-        const auto WithHand = [](TPool Pool, const TDeal& Deal) {
-            for (const int32_t t : Deal) {
-                ++Pool[size_t(t)];
-            }
-            return Pool;
-        };
-        if (Play == TPlay::Fresh || Play == TPlay::Card) {
-            for (size_t h = 0; h < H; ++h) {
-                Masks[h] = HoldBy(Play, Deals[h]);
-            }
-        } else if (Play == TPlay::Seen) {
-            // The other hands out of the deck, each card at most as often as the packs hold it.
-            TPool Seen = FullPool(Packs);
-            for (const TDeal& Deal : Deals) {
-                for (const int32_t t : Deal) {
-                    Seen[size_t(t)] = std::max(Seen[size_t(t)] - 1, 0);
-                }
-            }
-            for (size_t h = 0; h < H; ++h) {
-                Masks[h] = AnalyzeDeal(Deals[h], WithHand(Seen, Deals[h]), Lookup, Pays)[0].Mask;
-            }
-        } else if (Left >= 5 * Hands) {
-            // No draw can reach the reshuffle: each hand's best hold for the cards unseen.
-            for (size_t h = 0; h < H; ++h) {
-                Known.push_back(AnalyzeDeal(Deals[h], WithHand(Unseen, Deals[h]), Lookup, Pays)[0]);
-                Masks[h] = Known.back().Mask;
-            }
-        } else {
-            std::vector<THoldsByLeft> Holds(H);
-            for (size_t h = 0; h < H; ++h) {
-                if (Left >= 5 * static_cast<int32_t>(h + 1)) {
-                    // The hands before it cannot draw so many that this one meets the
-                    // reshuffle: every count left is as many as it draws.
-                    for (const THold& Hold :
-                         AnalyzeDeal(Deals[h], WithHand(Unseen, Deals[h]), Lookup, Pays)) {
-                        for (auto& ByMask : Holds[h]) {
-                            ByMask[Hold.Mask] = Hold;
-                        }
-                    }
-                } else {
-                    Holds[h] = HoldsByCardsLeft(Deals[h], Unseen, Packs, Lookup, Pays);
-                }
-            }
-            for (const TRoundHand& Hand : PlanHolds(Deals, Holds, Left).Hands) {
-                Known.push_back(Hand.Hold);
-                Masks[Known.size() - 1] = Hand.Hold.Mask;
-            }
-        }
+        const std::vector<TScoredHand> Scored =
+            PlayRound(Play, Deals, Unseen, Left, Played != nullptr);
         if (Played != nullptr) {
-            // Each hand by the exact expectation of its hold given every card seen since the
-            // last shuffle: the cards drawn for the hands before it are unknown, their
-            // number is not.
-            const int32_t UnseenCards = PoolSize(Unseen);
             double Return = 0;
             int32_t Before = 0;
             for (size_t h = 0; h < H; ++h) {
-                const int32_t Drawn = DrawnBy(Masks[h]);
-                const int32_t Remaining = Left - Before;
-                if (h < Known.size()) {
-                    Return += double(Known[h].PaySum) / double(Known[h].Draws);
-                } else if (Remaining >= Drawn) {
-                    const auto Counts = HandsDrawnTo(HeldCards(Deals[h], Masks[h]), Unseen, Lookup);
-                    Return += double(PaySumOf(Counts, Pays)) / double(Choose(UnseenCards, Drawn));
-                } else {
-                    const THold Hold = HoldByCardsLeft(Deals[h], Masks[h], Unseen, Packs, Lookup,
-                                                       Pays)[size_t(std::max(Remaining, 0))];
-                    Return += double(Hold.PaySum) / double(Hold.Draws);
-                }
-                Played->Own += Drawn > 0 && (Remaining < Drawn || Back[h] > 0) ? 1 : 0;
+                const int32_t Drawn = DrawnBy(Scored[h].Mask);
+                Return += Scored[h].Return;
+                Played->Own += Drawn > 0 && (Left - Before < Drawn || Back[h] > 0) ? 1 : 0;
                 Before += Drawn;
             }
             Played->Return += Return / Hands;
@@ -738,8 +756,8 @@ std::vector<TSimulatedRow> TRounds::Simulate(const std::vector<TRequest>& Reques
         }
         // The draw, hand by hand: only how many cards each takes moves the deck.
         bool InDraw = false;
-        for (size_t h = 0; h < H; ++h) {
-            for (int32_t i = DrawnBy(Masks[h]); i > 0; --i) {
+        for (const TScoredHand& Hand : Scored) {
+            for (int32_t i = DrawnBy(Hand.Mask); i > 0; --i) {
                 InDraw = InDraw || Pos == Size - 1;
                 Pos = NextCard(Deck, Pos, Random);
             }
@@ -768,11 +786,11 @@ std::vector<TSimulatedRow> TRounds::Simulate(const std::vector<TRequest>& Reques
         ShuffleDeck(Deck, Random);
         int32_t Pos = -1;
         for (int64_t i = Warmup(Hands); i > 0; --i) {
-            PlayRound(Deck, Pos, Random, Hands, TPlay::Fresh, nullptr);
+            Round(Deck, Pos, Random, Hands, TPlay::Fresh, nullptr);
         }
         TPlayed& Played = Results[Item];
         for (int64_t i = std::min(GameRounds, Rounds - Game * GameRounds); i > 0; --i) {
-            PlayRound(Deck, Pos, Random, Hands, Setting.Play, &Played);
+            Round(Deck, Pos, Random, Hands, Setting.Play, &Played);
         }
         const uint64_t Now = ++Done;
         if (Thread == 0 && Progress && Now < Items && Now * 100 / Items > Reported) {

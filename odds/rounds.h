@@ -86,6 +86,16 @@ public:
                                         const TProgress& Progress) const;
     static constexpr int64_t GameRounds = 1000;
 
+    // A dealt round, each deal ascending: the hold each hand keeps by Play and, with Score,
+    // its exact expected return given every card seen since the last shuffle: Unseen holds
+    // the cards not drawn since, Left of them before the reshuffle.
+    struct TScoredHand {
+        uint32_t Mask = 0;
+        double Return = 0;
+    };
+    std::vector<TScoredHand> PlayRound(TPlay Play, const std::vector<TDeal>& Deals,
+                                       const TPool& Unseen, int32_t Left, bool Score) const;
+
     // The hold a hand of fresh or card play keeps, by mask over the ascending deal, which may
     // hold a card more often than the packs (after a reshuffle in the deal).
     uint32_t Hold(const TDeal& Sorted) const;
