@@ -164,6 +164,14 @@ int32_t HeldSuit(const std::vector<int32_t>& Held) {
     return Suit;
 }
 
+// The suits a flush can come in with the held cards of HeldSuit: their first and one past
+// their last, so that no draw is counted by suits that cannot matter.
+std::pair<size_t, size_t> FlushSuits(int32_t Suit) {
+    return Suit == -2   ? std::pair<size_t, size_t>{0, 0}
+           : Suit == -1 ? std::pair<size_t, size_t>{0, 4}
+                        : std::pair{static_cast<size_t>(Suit), static_cast<size_t>(Suit) + 1};
+}
+
 std::array<int32_t, 13> CardsOfRank(const TPool& Pool) {
     std::array<int32_t, 13> OfRank{};
     for (size_t t = 0; t < 52; ++t) {
@@ -220,6 +228,7 @@ void ForEachDrawnRanks(const std::vector<int32_t>& Held, TVisit&& Visit) {
 TCounts CountsDrawn(const std::vector<int32_t>& Held, const TPool& Rest,
                     const TCategoryLookup& Lookup) {
     const int32_t Suit = HeldSuit(Held);
+    const auto [FirstSuit, EndSuit] = FlushSuits(Suit);
     const auto RestOfRank = CardsOfRank(Rest);
     TCounts Counts{};
     ForEachDrawnRanks(Held, [&](const TRankGroups& Groups, const TRanks& Hand) {
@@ -228,7 +237,7 @@ TCounts CountsDrawn(const std::vector<int32_t>& Held, const TPool& Rest,
         for (size_t g = 0; g < Groups.Count; ++g) {
             const auto [r, Same] = Groups.Groups[g];
             All *= FewChoose[static_cast<size_t>(RestOfRank[r])][Same];
-            for (size_t s = 0; s < 4; ++s) {
+            for (size_t s = FirstSuit; s < EndSuit; ++s) {
                 OfSuit[s] *= FewChoose[static_cast<size_t>(Rest[r * 4 + s])][Same];
             }
         }
@@ -261,6 +270,7 @@ using TSplitCounts = std::array<TCounts, 6>;
 TSplitCounts CountsBySplit(const std::vector<int32_t>& Held, const TPool& Rest, int32_t Packs,
                            const TCategoryLookup& Lookup) {
     const int32_t Suit = HeldSuit(Held);
+    const auto [FirstSuit, EndSuit] = FlushSuits(Suit);
     const auto RestOfRank = CardsOfRank(Rest);
     const auto OfType = static_cast<size_t>(Packs);
     const auto OfRank = static_cast<size_t>(4 * Packs);
@@ -289,7 +299,7 @@ TSplitCounts CountsBySplit(const std::vector<int32_t>& Held, const TPool& Rest, 
                     FewChoose[static_cast<size_t>(RestOfRank[r])][k] * FewChoose[OfRank][Same - k];
             }
             Multiply(All, Degree, Factor, Same);
-            for (size_t s = 0; s < 4 && Suit != -2; ++s) {
+            for (size_t s = FirstSuit; s < EndSuit; ++s) {
                 for (size_t k = 0; k <= Same; ++k) {
                     Factor[k] = FewChoose[static_cast<size_t>(Rest[r * 4 + s])][k] *
                                 FewChoose[OfType][Same - k];
