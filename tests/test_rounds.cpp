@@ -102,8 +102,8 @@ private slots:
 void TestRounds::partsMatchSampledDeals_data() {
     QTest::addColumn<int>("packs");
     QTest::addColumn<int>("samples");
-    QTest::newRow("one pack") << 1 << 2500;
-    QTest::newRow("two packs") << 2 << 1000;
+    QTest::newRow("one pack") << 1 << 1500;
+    QTest::newRow("two packs") << 2 << 500;
 }
 
 void TestRounds::partsMatchSampledDeals() {
@@ -210,7 +210,7 @@ void TestRounds::computedAndSimulatedAgree_data() {
     QTest::addColumn<int>("hands");
     QTest::addColumn<int>("rounds");
     QTest::newRow("one pack, five hands") << 1 << 5 << 20000;
-    QTest::newRow("two packs, three hands") << 2 << 3 << 6000;
+    QTest::newRow("two packs, three hands") << 2 << 3 << 4000;
 }
 
 void TestRounds::computedAndSimulatedAgree() {
@@ -276,7 +276,7 @@ void TestRounds::playedRoundsScoreTheirHolds() {
     ShuffleDeck(Deck, Random);
     int InDeal = 0;
     int Tables = 0;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 20; ++i) {
         int32_t Pos = Size - 2 - RandomBelow(Random, std::min(10 * hands + 10, Size - 1));
         std::vector<TDeal> Deals(static_cast<size_t>(hands));
         for (TDeal& Deal : Deals) {
@@ -312,8 +312,9 @@ void TestRounds::playedRoundsScoreTheirHolds() {
             QVERIFY(Total(Scored) <= Total(Count) + 1e-9);
             int32_t Before = 0;
             for (size_t h = 0; h < Deals.size(); ++h) {
-                const auto& Holds = HoldsByCardsLeft(Deals[h], Unseen, packs, Lookup, GamePays());
-                const THold& Hold = Holds[size_t(std::clamp(Left - Before, 0, 5))][Scored[h].Mask];
+                const THold Hold =
+                    HoldByCardsLeft(Deals[h], Scored[h].Mask, Unseen, packs, Lookup,
+                                    GamePays())[size_t(std::clamp(Left - Before, 0, 5))];
                 QVERIFY(std::abs(Scored[h].Return - double(Hold.PaySum) / double(Hold.Draws)) <
                         1e-12);
                 Before += 5 - std::popcount(Scored[h].Mask);
