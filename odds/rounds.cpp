@@ -313,6 +313,31 @@ double StudentT(int64_t Freedom) {
                (96 * Degrees * Degrees);
 }
 
+// Items done out of Total, shown through Progress by the calling thread (ParallelFor's 0) at
+// most once a percent, and at the end.
+class TItemsDone {
+public:
+    TItemsDone(const TProgress& Progress, uint64_t Total) : Progress(Progress), Total(Total) {}
+    void Add(size_t Thread) {
+        const uint64_t Now = ++Done;
+        if (Thread == 0 && Progress && Now < Total && Now * 100 / Total > Shown) {
+            Shown = Now * 100 / Total;
+            Progress(Now, Total);
+        }
+    }
+    void Finish() const {
+        if (Progress) {
+            Progress(Total, Total);
+        }
+    }
+
+private:
+    const TProgress& Progress;
+    uint64_t Total;
+    std::atomic<uint64_t> Done{0};
+    uint64_t Shown = 0; // the calling thread's alone
+};
+
 // What one game of simulated rounds gives.
 struct TPlayed {
     double Return = 0; // the rounds' returns per unit bet added up
@@ -373,8 +398,7 @@ TRoundParts TRounds::Parts(const TProgress& Progress) const {
     const size_t Total = LeftItems + Firsts;
     std::vector<TLeftSums> LeftSums(static_cast<size_t>(Threads));
     std::vector<TBackSums> BackSums(static_cast<size_t>(Threads));
-    std::atomic<uint64_t> Done{0};
-    uint64_t Reported = 0; // the percent last shown, by the calling thread alone
+    TItemsDone Done(Progress, Total);
     ParallelFor(Total, Threads, [&](size_t Thread, size_t Item) {
         if (Item < LeftItems) {
             // A hand dealt whole, with each count of cards left before the reshuffle.
@@ -463,15 +487,9 @@ TRoundParts TRounds::Parts(const TProgress& Progress) const {
                 Split(Split, 0, 0, 1);
             });
         }
-        const uint64_t Now = ++Done;
-        if (Thread == 0 && Progress && Now < Total && Now * 100 / Total > Reported) {
-            Reported = Now * 100 / Total;
-            Progress(Now, Total);
-        }
+        Done.Add(Thread);
     });
-    if (Progress) {
-        Progress(Total, Total);
-    }
+    Done.Finish();
     TLeftSums Left;
     TBackSums Back;
     for (size_t t = 0; t < size_t(Threads); ++t) {
@@ -769,8 +787,7 @@ std::vector<TSimulatedRow> TRounds::Simulate(const std::vector<TRequest>& Reques
 
     const size_t Items = FirstGame.back();
     std::vector<TPlayed> Results(Items);
-    std::atomic<uint64_t> Done{0};
-    uint64_t Reported = 0; // the percent last shown, by the calling thread alone
+    TItemsDone Done(Progress, Items);
     ParallelFor(Items, Setting.Threads, [&](size_t Thread, size_t Item) {
         const auto Row = static_cast<size_t>(
             std::upper_bound(FirstGame.begin(), FirstGame.end(), Item) - FirstGame.begin() - 1);
@@ -792,15 +809,9 @@ std::vector<TSimulatedRow> TRounds::Simulate(const std::vector<TRequest>& Reques
         for (int64_t i = std::min(GameRounds, Rounds - Game * GameRounds); i > 0; --i) {
             Round(Deck, Pos, Random, Hands, Setting.Play, &Played);
         }
-        const uint64_t Now = ++Done;
-        if (Thread == 0 && Progress && Now < Items && Now * 100 / Items > Reported) {
-            Reported = Now * 100 / Items;
-            Progress(Now, Items);
-        }
+        Done.Add(Thread);
     });
-    if (Progress) {
-        Progress(Items, Items);
-    }
+    Done.Finish();
     std::vector<TSimulatedRow> Rows;
     for (size_t Row = 0; Row < Requests.size(); ++Row) {
         TSimulatedRow Out;
