@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Times vantrel-odds from an existing build: hands with and without seen cards and with the
-# reshuffle in the draw (--left), a table of five hands with and without it, the whole game on
-# every processor and on one, with the game's pays and with others (--pays), the strategy cards,
-# hand --card, and the census. Each figure is
-# the median wall time of RUNS runs (default 11), process start included.
+# reshuffle in the draw (--left), a table of five hands with and without it, game (one hand from
+# a fresh pack) on every processor and on one, with the game's pays and with others (--pays), the
+# strategy cards, hand --card, the census and the computed rounds. Each figure is the median wall
+# time of RUNS runs (default 11), process start included.
 # With REFERENCE (a git revision, built here into BUILD_DIR/reference, or the path of
 # a vantrel-odds program), the game is also run alternately against that program, one pack and
 # two, on every processor and on one thread, and the ratios of each round's pairs are summarised.
@@ -82,6 +82,8 @@ runs_of "  --rules standard --lines 15 (kept)" "$odds" hand "K1 40 20 71 30" --c
     --rules standard --lines 15
 runs_of "census --packs 1" "$odds" census --packs 1
 runs_of "census --packs 2" "$odds" census --packs 2
+runs_of "rounds --packs 1 (computed, 1 to 5 hands)" "$odds" rounds --packs 1
+runs_of "rounds --packs 2 (computed, 1 to 5 hands)" "$odds" rounds --packs 2
 
 [ -n "${REFERENCE:-}" ] || exit 0
 

@@ -6,8 +6,8 @@
 
 namespace {
 
-std::mt19937& Generator() {
-    static std::mt19937 Gen;
+TRandom& Generator() {
+    static TRandom Gen;
     return Gen;
 }
 
@@ -18,7 +18,11 @@ void SeedRandom(uint32_t Seed) {
 }
 
 int32_t RandomBelow(int32_t n) {
-    const uint64_t r = Generator()();
+    return RandomBelow(Generator(), n);
+}
+
+int32_t RandomBelow(TRandom& Random, int32_t n) {
+    const uint64_t r = Random();
     return static_cast<int32_t>((r * static_cast<uint64_t>(n)) >> 32);
 }
 
@@ -48,18 +52,26 @@ void BuildDeck(TCardDeck& Deck, int32_t DeckSize) {
 }
 
 void ShuffleDeck(TCardDeck& Deck) {
+    ShuffleDeck(Deck, Generator());
+}
+
+void ShuffleDeck(TCardDeck& Deck, TRandom& Random) {
     if (Deck.empty()) {
         throw std::invalid_argument("ShuffleDeck: the deck is empty");
     }
     const auto n = static_cast<int32_t>(Deck.size());
     for (int i = 0; i < 250; ++i) {
-        const int32_t a = RandomBelow(n);
-        const int32_t b = RandomBelow(n);
+        const int32_t a = RandomBelow(Random, n);
+        const int32_t b = RandomBelow(Random, n);
         std::swap(Deck[static_cast<size_t>(a)], Deck[static_cast<size_t>(b)]);
     }
 }
 
 int32_t NextCard(TCardDeck& Deck, int32_t Pos) {
+    return NextCard(Deck, Pos, Generator());
+}
+
+int32_t NextCard(TCardDeck& Deck, int32_t Pos, TRandom& Random) {
     if (Deck.empty()) {
         throw std::invalid_argument("NextCard: the deck is empty");
     }
@@ -67,6 +79,6 @@ int32_t NextCard(TCardDeck& Deck, int32_t Pos) {
     if (p < static_cast<int32_t>(Deck.size())) {
         return p;
     }
-    ShuffleDeck(Deck);
+    ShuffleDeck(Deck, Random);
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,13 +30,20 @@ std::string PictureFileName(int32_t Number);
 // the way Qt names high-resolution variants.
 std::string TwinFileName(int32_t Number);
 
-// The one process-wide MT19937; seeded once at start-up.
+// The game's generator, the 32-bit Mersenne Twister.
+using TRandom = std::mt19937;
+
+// The one process-wide generator; seeded once at start-up.
 void SeedRandom(uint32_t Seed);
 // (r * n) >> 32 on the next output r, product in 64 bits, no rejection step.
 int32_t RandomBelow(int32_t n);
+int32_t RandomBelow(TRandom& Random, int32_t n);
 
 // Each throws std::invalid_argument on a call it cannot serve: a size other than 52 or 104,
-// an empty deck.
+// an empty deck. Without a generator of their own, the shuffles take the process-wide one;
+// the odds analyzer gives each of the games it deals at once its own.
 void BuildDeck(TCardDeck& Deck, int32_t DeckSize);
 void ShuffleDeck(TCardDeck& Deck);
+void ShuffleDeck(TCardDeck& Deck, TRandom& Random);
 int32_t NextCard(TCardDeck& Deck, int32_t Pos);
+int32_t NextCard(TCardDeck& Deck, int32_t Pos, TRandom& Random);

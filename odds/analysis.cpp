@@ -16,8 +16,9 @@ __extension__ using TInt128 = __int128;
 
 // C(n, k) for the multiset index: n up to 56, k up to 5.
 constexpr auto IndexChoose = ChooseTable<uint32_t, 57>();
-// C(n, k) for the copies of a rank left in two packs at most.
-constexpr auto FewChoose = ChooseTable<int64_t, 9>();
+// C(n, k) for the copies of a rank in a pool: two packs hold 8, and after a reshuffle in the
+// deal a hand's own cards are in the deck again besides, up to 16 in all.
+constexpr auto FewChoose = ChooseTable<int64_t, 17>();
 
 // Bits set, and the highest bit, of a five-bit mask: a table, as the build targets no
 // particular processor and the library call was a tenth of the game's time.
@@ -163,6 +164,14 @@ int32_t HeldSuit(const std::vector<int32_t>& Held) {
     return Suit;
 }
 
+// The suits a flush can come in with the held cards of HeldSuit: their first and one past
+// their last, so that no draw is counted by suits that cannot matter.
+std::pair<size_t, size_t> FlushSuits(int32_t Suit) {
+    return Suit == -2   ? std::pair<size_t, size_t>{0, 0}
+           : Suit == -1 ? std::pair<size_t, size_t>{0, 4}
+                        : std::pair{static_cast<size_t>(Suit), static_cast<size_t>(Suit) + 1};
+}
+
 std::array<int32_t, 13> CardsOfRank(const TPool& Pool) {
     std::array<int32_t, 13> OfRank{};
     for (size_t t = 0; t < 52; ++t) {
@@ -215,14 +224,11 @@ void ForEachDrawnRanks(const std::vector<int32_t>& Held, TVisit&& Visit) {
     Fill(Fill, 0, 0);
 }
 
-// Physical hands from the pool that contain Held (its card types, any order), by category.
-TCounts CountsContaining(const std::vector<int32_t>& Held, const TPool& Pool,
-                         const TCategoryLookup& Lookup) {
-    TPool Rest = Pool;
-    for (const int32_t t : Held) {
-        --Rest[static_cast<size_t>(t)];
-    }
+// Held (its card types, any order) and every draw of the other cards from Rest, by category.
+TCounts CountsDrawn(const std::vector<int32_t>& Held, const TPool& Rest,
+                    const TCategoryLookup& Lookup) {
     const int32_t Suit = HeldSuit(Held);
+    const auto [FirstSuit, EndSuit] = FlushSuits(Suit);
     const auto RestOfRank = CardsOfRank(Rest);
     TCounts Counts{};
     ForEachDrawnRanks(Held, [&](const TRankGroups& Groups, const TRanks& Hand) {
@@ -231,7 +237,7 @@ TCounts CountsContaining(const std::vector<int32_t>& Held, const TPool& Pool,
         for (size_t g = 0; g < Groups.Count; ++g) {
             const auto [r, Same] = Groups.Groups[g];
             All *= FewChoose[static_cast<size_t>(RestOfRank[r])][Same];
-            for (size_t s = 0; s < 4; ++s) {
+            for (size_t s = FirstSuit; s < EndSuit; ++s) {
                 OfSuit[s] *= FewChoose[static_cast<size_t>(Rest[r * 4 + s])][Same];
             }
         }
@@ -247,6 +253,16 @@ TCounts CountsContaining(const std::vector<int32_t>& Held, const TPool& Pool,
     return Counts;
 }
 
+// Physical hands from the pool that contain Held, by category.
+TCounts CountsContaining(const std::vector<int32_t>& Held, const TPool& Pool,
+                         const TCategoryLookup& Lookup) {
+    TPool Rest = Pool;
+    for (const int32_t t : Held) {
+        --Rest[static_cast<size_t>(t)];
+    }
+    return CountsDrawn(Held, Rest, Lookup);
+}
+
 // Hands from Held and its draw, by category and by how many of the drawn cards come from Rest;
 // the others come from the full packs, so they may repeat any card, a held one too.
 using TSplitCounts = std::array<TCounts, 6>;
@@ -254,6 +270,7 @@ using TSplitCounts = std::array<TCounts, 6>;
 TSplitCounts CountsBySplit(const std::vector<int32_t>& Held, const TPool& Rest, int32_t Packs,
                            const TCategoryLookup& Lookup) {
     const int32_t Suit = HeldSuit(Held);
+    const auto [FirstSuit, EndSuit] = FlushSuits(Suit);
     const auto RestOfRank = CardsOfRank(Rest);
     const auto OfType = static_cast<size_t>(Packs);
     const auto OfRank = static_cast<size_t>(4 * Packs);
@@ -282,7 +299,7 @@ TSplitCounts CountsBySplit(const std::vector<int32_t>& Held, const TPool& Rest, 
                     FewChoose[static_cast<size_t>(RestOfRank[r])][k] * FewChoose[OfRank][Same - k];
             }
             Multiply(All, Degree, Factor, Same);
-            for (size_t s = 0; s < 4 && Suit != -2; ++s) {
+            for (size_t s = FirstSuit; s < EndSuit; ++s) {
                 for (size_t k = 0; k <= Same; ++k) {
                     Factor[k] = FewChoose[static_cast<size_t>(Rest[r * 4 + s])][k] *
                                 FewChoose[OfType][Same - k];
@@ -488,23 +505,39 @@ std::array<THold, 32> AnalyzeDeal(const TDeal& Deal, const TPool& Pool,
     return Holds;
 }
 
+TCounts HandsDrawnTo(const std::vector<int32_t>& Held, const TPool& Rest,
+                     const TCategoryLookup& Lookup) {
+    return CountsDrawn(Held, Rest, Lookup);
+}
+
+std::array<THold, 6> HoldByCardsLeft(const TDeal& Deal, uint32_t Mask, const TPool& Rest,
+                                     int32_t Packs, const TCategoryLookup& Lookup,
+                                     const TPayTable& Pays) {
+    const int64_t Unknown = PoolSize(Rest);
+    const std::vector<int32_t> Held = HeldCards(Deal, Mask);
+    const TSplitCounts Counts = CountsBySplit(Held, Rest, Packs, Lookup);
+    const auto Drawn = static_cast<int64_t>(5 - Held.size());
+    std::array<THold, 6> Holds{};
+    for (int64_t Left = 0; Left <= 5; ++Left) {
+        const int64_t FromRest = std::min(Drawn, Left);
+        THold& Hold = Holds[static_cast<size_t>(Left)];
+        Hold.Mask = Mask;
+        Hold.Finals = Counts[static_cast<size_t>(FromRest)];
+        Hold.Draws = Choose(Unknown, FromRest) * Choose(52 * Packs, Drawn - FromRest);
+        for (size_t c = 0; c < CategoryCount; ++c) {
+            Hold.PaySum += Hold.Finals[c] * Pays[c];
+        }
+    }
+    return Holds;
+}
+
 THoldsByLeft HoldsByCardsLeft(const TDeal& Deal, const TPool& Rest, int32_t Packs,
                               const TCategoryLookup& Lookup, const TPayTable& Pays) {
-    const int64_t Unknown = PoolSize(Rest);
     THoldsByLeft Holds{};
     for (uint32_t m = 0; m < 32; ++m) {
-        const std::vector<int32_t> Held = HeldCards(Deal, m);
-        const TSplitCounts Counts = CountsBySplit(Held, Rest, Packs, Lookup);
-        const auto Drawn = static_cast<int64_t>(5 - Held.size());
-        for (int64_t Left = 0; Left <= 5; ++Left) {
-            const int64_t FromRest = std::min(Drawn, Left);
-            THold& Hold = Holds[static_cast<size_t>(Left)][m];
-            Hold.Mask = m;
-            Hold.Finals = Counts[static_cast<size_t>(FromRest)];
-            Hold.Draws = Choose(Unknown, FromRest) * Choose(52 * Packs, Drawn - FromRest);
-            for (size_t c = 0; c < CategoryCount; ++c) {
-                Hold.PaySum += Hold.Finals[c] * Pays[c];
-            }
+        const auto ByLeft = HoldByCardsLeft(Deal, m, Rest, Packs, Lookup, Pays);
+        for (size_t Left = 0; Left <= 5; ++Left) {
+            Holds[Left][m] = ByLeft[Left];
         }
     }
     return Holds;

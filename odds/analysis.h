@@ -59,12 +59,21 @@ TSubsetCounts SubsetCountsByRanks(const TDeal& Deal, const TPool& Pool,
 std::array<THold, 32> AnalyzeDeal(const TDeal& Deal, const TPool& Pool,
                                   const TCategoryLookup& Lookup, const TPayTable& Pays);
 
+// Held (its card types, any order) with every draw of its other cards from Rest, by category.
+// Rest may hold copies of the held cards, as the deck does after a reshuffle.
+TCounts HandsDrawnTo(const std::vector<int32_t>& Held, const TPool& Rest,
+                     const TCategoryLookup& Lookup);
+
 // A hold's draw when the deck may run out in the middle of it: for each Left from 0 to 5, every
 // hold of the deal, by mask, when only the first Left cards it draws come from Rest (the cards
 // still unknown, which may hold copies of the deal's own) and the others from the whole
 // reshuffled packs, every card of them. At 5 all come from Rest, as in AnalyzeDeal; a Left
 // above the cards in Rest has holds with no draws.
 using THoldsByLeft = std::array<std::array<THold, 32>, 6>;
+// The same for the one hold of Mask, by Left.
+std::array<THold, 6> HoldByCardsLeft(const TDeal& Deal, uint32_t Mask, const TPool& Rest,
+                                     int32_t Packs, const TCategoryLookup& Lookup,
+                                     const TPayTable& Pays);
 THoldsByLeft HoldsByCardsLeft(const TDeal& Deal, const TPool& Rest, int32_t Packs,
                               const TCategoryLookup& Lookup, const TPayTable& Pays);
 

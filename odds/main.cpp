@@ -4,6 +4,7 @@
 #include "odds/cardcache.h"
 #include "odds/exact.h"
 #include "odds/round.h"
+#include "odds/rounds.h"
 #include "odds/strategy.h"
 #include "version.h"
 
@@ -41,6 +42,10 @@ struct TOptions {
     std::optional<int32_t> Before;
     std::optional<int32_t> Lines;
     bool Card = false;
+    std::optional<int32_t> Hands;
+    TPlay Play = TPlay::Fresh;
+    std::optional<int32_t> Rounds;
+    std::optional<int32_t> Seed;
     uint32_t Given = 0; // a bit for each option given, in the order of the table
 };
 
@@ -149,7 +154,7 @@ std::string Setting(const TOptions& Options) {
 
 // A whole number from 0 to Most in decimal digits alone.
 std::optional<int64_t> WholeNumber(const std::string& Text, int64_t Most) {
-    if (Text.empty() || Text.size() > 7 ||
+    if (Text.empty() || Text.size() > 10 ||
         Text.find_first_not_of("0123456789") != std::string::npos) {
         return std::nullopt;
     }
@@ -184,9 +189,10 @@ TPayTable ParsePays(const std::string& Text) {
 }
 
 // The commands, and the bits by which an option names those that take it.
-constexpr std::array<std::string_view, 5> Commands{"hand", "table", "game", "strategy", "census"};
-constexpr uint32_t ForHand = 1, ForTable = 2, ForGame = 4, ForStrategy = 8;
-constexpr uint32_t ForAll = 31, ForHandCard = 32; // hand with --card
+constexpr std::array<std::string_view, 6> Commands{"hand",     "table",  "game",
+                                                   "strategy", "census", "rounds"};
+constexpr uint32_t ForHand = 1, ForTable = 2, ForGame = 4, ForStrategy = 8, ForRounds = 32;
+constexpr uint32_t ForAll = 63, ForHandCard = 64; // hand with --card
 
 enum class TValueKind { Choice, Number, Cards, Pays, Flag };
 
@@ -206,7 +212,7 @@ struct TOptionRow {
 };
 
 // The order of the help, and of the checks.
-constexpr std::array<TOptionRow, 10> OptionRows{{
+constexpr std::array<TOptionRow, 14> OptionRows{{
     {"--packs", "1|2", TValueKind::Choice, 0, 0, ForAll, "", "",
      "one pack of 52 cards (default) or two packs, 104 cards",
      [](TOptions& Options, const std::string&, int32_t Choice) { Options.Packs = Choice + 1; }},
@@ -216,7 +222,8 @@ constexpr std::array<TOptionRow, 10> OptionRows{{
      [](TOptions& Options, const std::string&, int32_t Choice) {
          Options.Rules = Choice == 0 ? TRules::Game : TRules::Standard;
      }},
-    {"--pays", "LIST", TValueKind::Pays, 0, 0, ForHand | ForTable | ForGame | ForStrategy, "", "",
+    {"--pays", "LIST", TValueKind::Pays, 0, 0,
+     ForHand | ForTable | ForGame | ForStrategy | ForRounds, "", "",
      "what each hand pays per unit bet, royal flush, straight flush, four of a kind, full "
      "house, flush, straight, three of a kind, two pair, pair of jacks or better: nine whole "
      "numbers 0 to 1000000 separated by commas; default the game's 800,50,25,9,6,4,3,2,1",
@@ -241,8 +248,8 @@ constexpr std::array<TOptionRow, 10> OptionRows{{
      "cards of the hands dealt before the last reshuffle, which came in the middle of the "
      "deal: they are in the deck again; may be given more than once",
      [](TOptions& Options, const std::string& Value, int32_t) { Options.Back.push_back(Value); }},
-    {"--threads", "N", TValueKind::Number, 1, 1024, ForGame | ForStrategy | ForHandCard, "", "",
-     "threads to use, %R;\ndefault: one per processor",
+    {"--threads", "N", TValueKind::Number, 1, 1024, ForGame | ForStrategy | ForRounds | ForHandCard,
+     "", "", "threads to use, %R;\ndefault: one per processor",
      [](TOptions& Options, const std::string&, int32_t Number) { Options.Threads = Number; }},
     {"--lines", "L", TValueKind::Number, 1, 1024, ForStrategy | ForHandCard, "", "",
      "the best card of at most L lines, %R, above the last, to discard everything; "
@@ -252,6 +259,25 @@ constexpr std::array<TOptionRow, 10> OptionRows{{
      "also the line of the strategy card this deal picks, for a fresh deck: the hold it "
      "keeps, its return here and how much less than the best hold that is",
      [](TOptions& Options, const std::string&, int32_t) { Options.Card = true; }},
+    {"--hands", "H", TValueKind::Number, 1, 5, ForRounds, "", "",
+     "the row of H hands only, %R; default: a row for each",
+     [](TOptions& Options, const std::string&, int32_t Number) { Options.Hands = Number; }},
+    {"--play", "fresh|card|seen|count", TValueKind::Choice, 0, 0, ForRounds, "", "",
+     "how each hand chooses its hold: fresh (default), its best hold for a fresh deck, as "
+     "game plays; card, the strategy card's; seen, its best with the other hands seen, as "
+     "table advises; count, every card since the last shuffle known and how many are left, "
+     "the round's holds chosen together, as table --left advises",
+     [](TOptions& Options, const std::string&, int32_t Choice) {
+         Options.Play = std::array{TPlay::Fresh, TPlay::Card, TPlay::Seen,
+                                   TPlay::Count}[static_cast<size_t>(Choice)];
+     }},
+    {"--rounds", "N", TValueKind::Number, 1, 100000000, ForRounds, "", "",
+     "simulate N rounds for each row, %R; seen and count are always simulated, by default "
+     "200000 hands' worth, 200000 / H rounds",
+     [](TOptions& Options, const std::string&, int32_t Number) { Options.Rounds = Number; }},
+    {"--seed", "S", TValueKind::Number, 0, 2147483647, ForRounds, "", "",
+     "the seed of a simulation's games, %R; default 1",
+     [](TOptions& Options, const std::string&, int32_t Number) { Options.Seed = Number; }},
 }};
 
 std::vector<std::string_view> CommandsOf(uint32_t For) {
@@ -348,6 +374,8 @@ std::string UsageText() {
                         [--threads N]
   vantrel-odds hand "J0 J1 42 93 K3" --card [--lines L] [--threads N] [...]
   vantrel-odds census [--packs 1|2] [--rules game|standard]
+  vantrel-odds rounds [--hands H] [--play fresh|card|seen|count] [--rounds N] [--seed S]
+                      [COMMON] [--threads N]
   vantrel-odds --help | --version
 RESHUFFLE: --left N [--before B] [--back "CARDS"], --before for hand only
 COMMON: [--packs 1|2] [--rules game|standard] [--pays LIST]
@@ -360,12 +388,17 @@ Exact expected returns of Vantrel's draw poker, per unit bet (a win includes the
            best hold with the other hands seen and, when a fresh deck suggests another
            hold, that hold, what it returns here and how much less that is; with --left,
            the holds of all hands chosen together
-  game     the whole game under optimal play: final categories, their share, the return
+  game     one hand dealt from a full pack, freshly shuffled, that meets no reshuffle, under
+           optimal play: final categories, their share, the return; not what the game pays
+           as it deals (see rounds)
   strategy a strategy card for the game: kinds of hold, best first; keep the first
            that the deal offers (where it fits more than one hold, the lowest by rank,
            unless the line says otherwise); each line's return where the card picks it,
            and the card's return beside optimal
   census   every possible 5-card deal by category
+  rounds   what the game pays as it deals: each round from where the last one stopped, the
+           whole pack reshuffled, the table's cards too, when the deck runs out; a row for 1
+           to 5 hands, computed (fresh, card) or simulated with the game's own deck
 
 Cards: a rank 2-9, T, J, Q, K or A (lower case too), then a suit number 0-3: "A3", "t0".
 The suit numbers are those of the game's card pictures, numbered 100 + 13 * suit + value
@@ -374,10 +407,13 @@ with the ace as 1; the pictures of each suit number, and the sign they draw, are
            "\n" + OptionsHelp() + R"(  -h, --help           this text
   --version            the version
 
-Assumptions: the rest of the deck is well mixed, and without --left no reshuffle happens
-in the middle of the draw. The replacements drawn for the hands before this one are not
-known when its holds are chosen, so only their number can change its return; the returns
-stay exact.
+Assumptions of hand and table: the rest of the deck is well mixed; the hands were dealt
+with no reshuffle in the middle of the deal (where one came, the cards dealt before it are
+in the deck again: --back names them, and N counts from it); and without --left no
+reshuffle happens in the middle of the draw. The replacements drawn for the hands before
+this one are not known when its holds are chosen, so only their number can change its
+return; the returns stay exact. game takes one hand from a full pack, freshly shuffled, that
+meets no reshuffle; rounds deals as the game does.
 
 A counting player finds N so: after Game / New the deck is fresh with 52 or 104 cards left;
 each card dealt or drawn takes one; at 0 the pack is reshuffled before the next card.
@@ -797,7 +833,9 @@ void RunGame(const TOptions& Options, std::ostream& Out) {
     const TGameResult Game = Odds.Game([&Bar](uint64_t Done, uint64_t Total) { Bar(Done, Total); });
     const TUInt128 All = static_cast<TUInt128>(Game.Deals) * static_cast<uint64_t>(Game.Scale);
     TUInt128 Returned = 0;
-    Out << "Whole game under optimal play (" << Setting(Options) << ")\n"
+    Out << "One hand dealt from a full pack, freshly shuffled, that meets no reshuffle, under\n"
+        << "optimal play (" << Setting(Options) << "); not what the game pays as it deals,\n"
+        << "which the rounds command tells\n"
         << Game.Deals << " deals in " << Game.Classes
         << " classes up to a renaming of suits; each deal's draws weighted to " << Game.Scale
         << "\n\n";
@@ -907,6 +945,162 @@ void RunCensus(const TOptions& Options, std::ostream& Out) {
     Out << Pad("Total", 17) << Pad(TBigUInt(All).ToString(), 12, true) << "\n";
 }
 
+std::string Percent(const TBigUInt& Part, const TBigUInt& Whole) {
+    return Decimal(Part * 100, Whole, 2) + "%";
+}
+
+std::string Percent(int64_t Part, int64_t Whole) {
+    return Percent(TBigUInt(static_cast<uint64_t>(Part)), TBigUInt(static_cast<uint64_t>(Whole)));
+}
+
+// Text in lines of at most 90 columns, broken between words.
+std::string Wrapped(const std::string& Text) {
+    std::string Result;
+    size_t Column = 0;
+    std::istringstream Words(Text);
+    for (std::string Word; Words >> Word;) {
+        // Columns, not bytes: a character of several bytes takes one.
+        const auto Width = static_cast<size_t>(std::count_if(
+            Word.begin(), Word.end(), [](char Byte) { return (Byte & 0xc0) != 0x80; }));
+        if (Column > 0 && Column + 1 + Width > 90) {
+            Result += "\n";
+            Column = 0;
+        }
+        Result += (Column > 0 ? " " : "") + Word;
+        Column += (Column > 0 ? 1 : 0) + Width;
+    }
+    return Result + "\n";
+}
+
+// A simulation without --rounds plays as many hands for each row.
+constexpr int64_t DefaultHands = 200000;
+
+void RunRounds(const TOptions& Options, std::ostream& Out) {
+    const bool Computed =
+        !Options.Rounds && (Options.Play == TPlay::Fresh || Options.Play == TPlay::Card);
+    if (Computed && Options.Seed) {
+        throw TUsageError{"--seed is for a simulation: with --rounds, or --play seen or count"};
+    }
+    TRoundsSetting Play{Options.Packs,       Options.Rules, Options.Pays, Options.Play, {},
+                        ThreadCount(Options)};
+    if (Options.Play == TPlay::Card) {
+        Play.Card = CardFor(Options);
+    }
+    TProgressBar Bar;
+    const TProgress Progress = [&Bar](uint64_t Done, uint64_t Total) { Bar(Done, Total); };
+    const TRounds Rounds(Play);
+    static constexpr std::array<std::string_view, 4> Plays{
+        "fresh play: each hand keeps its best hold for a fresh deck, as game plays.",
+        "card play: each hand keeps what the strategy card says.",
+        "seen play: each hand keeps its best hold with the other hands of the round seen, as "
+        "table advises.",
+        "count play: every card since the last shuffle known, and how many are left, the "
+        "round's holds chosen together, as table --left advises."};
+    Out << Wrapped("Rounds as the game deals them (" + Setting(Options) + "), " +
+                   std::string(Plays[static_cast<size_t>(Options.Play)]) +
+                   " Each row: the return per unit bet of a hand, how it was found and how sure "
+                   "it is; the rounds where the reshuffle comes in the deal and in the draw; the "
+                   "hands that draw from a deck holding some of their own cards.")
+        << "\n"
+        << Pad("", 57) << "Reshuffle in\n"
+        << Pad("Hands", 5) << Pad("Return", 10, true) << "  " << Pad("95% interval", 12) << "  "
+        << Pad("Found", 26) << Pad("deal", 6, true) << Pad("draw", 8, true)
+        << Pad("Own cards", 11, true) << "\n";
+    const auto Line = [&](int32_t Count, const std::string& Return, const std::string& Within,
+                          const std::string& Found, const std::string& Deal,
+                          const std::string& Draw, const std::string& Own) {
+        Out << Pad(std::to_string(Count), 5) << Pad(Return, 10, true) << "  "
+            << (Within.empty() ? std::string(12, ' ') : "\u00b1 " + Pad(Within, 10)) << "  "
+            << Pad(Found, 24) << Pad(Deal, 8, true) << Pad(Draw, 8, true) << Pad(Own, 11, true)
+            << "\n";
+    };
+    std::vector<int32_t> Hands;
+    for (int32_t h = Options.Hands.value_or(1); h <= Options.Hands.value_or(5); ++h) {
+        Hands.push_back(h);
+    }
+    if (Computed) {
+        const TRoundParts Parts = Rounds.Parts(Progress);
+        for (const int32_t Count : Hands) {
+            const TComputedRow Row = TRounds::Row(Parts, Count, Options.Packs);
+            Line(Count, Decimal(Row.Return, 6), "", "computed",
+                 Percent(Row.InDeal.Numerator, Row.InDeal.Denominator),
+                 Percent(Row.InDraw.Numerator, Row.InDraw.Denominator),
+                 Percent(Row.Own.Numerator, Row.Own.Denominator));
+        }
+        Out << "\n"
+            << Wrapped("Computed from exact parts, each over every deal: the return of one hand "
+                       "with r cards left in the deck before the reshuffle in its draw, and of "
+                       "one whose first k cards were dealt before a reshuffle in the deal, so "
+                       "that they are in the deck again. Assumed in putting them together: a "
+                       "round starts with any number of cards left, 1 to " +
+                       std::to_string(52 * Options.Packs) +
+                       ", as likely as another; the numbers of cards the hands draw are "
+                       "independent; and every shuffle mixes the pack completely.")
+            << "\n"
+            << Wrapped("One hand dealt whole, r cards left before the reshuffle in its draw "
+                       "(0: every card drawn comes after it; 5: none comes, as game takes it):")
+            << "  r  Return        Exact\n";
+        for (size_t r = 0; r <= 5; ++r) {
+            Out << "  " << r << "  " << Decimal(Parts.Left[r], 10) << "  "
+                << Fraction(Parts.Left[r]) << "\n";
+        }
+        Out << Wrapped("One hand whose first k cards were dealt before a reshuffle in the deal, "
+                       "the others after it:")
+            << "  k  Return        Exact\n";
+        for (size_t k = 1; k <= 4; ++k) {
+            Out << "  " << k << "  " << Decimal(Parts.Back[k], 10) << "  "
+                << Fraction(Parts.Back[k]) << "\n";
+        }
+        std::string Drawn = "Cards drawn by a hand dealt whole, 0 to 5:";
+        for (size_t d = 0; d <= 5; ++d) {
+            Drawn += (d == 0 ? " " : ", ") +
+                     Percent(Parts.Draws[d].Numerator, Parts.Draws[d].Denominator);
+        }
+        Out << Wrapped(Drawn + ".");
+        return;
+    }
+    // Without --rounds, as many hands for every row.
+    std::vector<TRounds::TRequest> Requests;
+    for (const int32_t Count : Hands) {
+        Requests.push_back({Count, Options.Rounds ? int64_t{*Options.Rounds}
+                                                  : (DefaultHands + Count - 1) / Count});
+    }
+    const int32_t Seed = Options.Seed.value_or(1);
+    const std::vector<TSimulatedRow> Rows =
+        Rounds.Simulate(Requests, static_cast<uint32_t>(Seed), Progress);
+    for (const TSimulatedRow& Row : Rows) {
+        char Return[32];
+        char Within[32];
+        std::snprintf(Return, sizeof Return, "%.6f", Row.Return);
+        std::snprintf(Within, sizeof Within, "%.6f", Row.HalfWidth);
+        Line(Row.Hands, Return, Row.Games > 1 ? Within : "",
+             "simulated, " + std::to_string(Row.Rounds) + " rounds",
+             Percent(Row.InDeal, Row.Rounds), Percent(Row.InDraw, Row.Rounds),
+             Percent(Row.Own, Row.Rounds * Row.Hands));
+    }
+    const TSimulatedRow& First = Rows.front();
+    Out << "\n"
+        << Wrapped("Simulated with the game's own deck, shuffle and order of dealing, in games "
+                   "of " +
+                   std::to_string(TRounds::GameRounds) +
+                   " rounds, each a new game whose generator is seeded from seed " +
+                   std::to_string(Seed) +
+                   ", its number of hands and its own number, and played first by fresh holds, "
+                   "not counted, for 0.4 × " +
+                   std::to_string(52 * Options.Packs) + "² / H rounds (" +
+                   std::to_string(First.Warmup) + " with " + std::to_string(First.Hands) +
+                   (First.Hands == 1 ? " hand" : " hands") +
+                   "), so that its count has moved round the pack. Each hand is scored by the "
+                   "exact expected pay of its hold given every "
+                   "card seen since the last shuffle and how many are left; the interval is "
+                   "95%, from the spread of the games' returns" +
+                   (First.Games > 1 ? "." : ", and needs two games or more."));
+    if (Options.Play == TPlay::Seen || Options.Play == TPlay::Count) {
+        Out << Wrapped("This play cannot be computed hand by hand: its holds depend on the "
+                       "other hands.");
+    }
+}
+
 std::string Run(int argc, char** argv) {
     std::ostringstream Out;
     for (int i = 1; i < argc; ++i) {
@@ -927,6 +1121,8 @@ std::string Run(int argc, char** argv) {
         RunGame(Options, Out);
     } else if (Options.Command == "strategy") {
         RunStrategy(Options, Out);
+    } else if (Options.Command == "rounds") {
+        RunRounds(Options, Out);
     } else {
         RunCensus(Options, Out);
     }

@@ -95,6 +95,12 @@ TRoundPlan PlanRound(const std::vector<TDeal>& Deals, const TPool& Rest, int32_t
     ParallelFor(Count, static_cast<int32_t>(Count), [&](size_t, size_t h) {
         Holds[h] = HoldsByCardsLeft(Deals[h], Rest, Packs, Lookup, Pays);
     });
+    return PlanHolds(Deals, Holds, Left);
+}
+
+TRoundPlan PlanHolds(const std::vector<TDeal>& Deals, const std::vector<THoldsByLeft>& Holds,
+                     int32_t Left) {
+    const size_t Count = Deals.size();
     // The hand after D cards drawn before it gets min(Left - D, 5) from the deck, at least 0;
     // past 5 every hold is the same as at 5.
     const auto Index = [Left](int32_t Before) {

@@ -62,3 +62,6 @@ struct TRoundPlan {
 // to the lower mask of the first hand that differs. Left is at most the cards in Rest.
 TRoundPlan PlanRound(const std::vector<TDeal>& Deals, const TPool& Rest, int32_t Packs,
                      int32_t Left, const TCategoryLookup& Lookup, const TPayTable& Pays);
+// The same from each hand's holds as HoldsByCardsLeft gives them.
+TRoundPlan PlanHolds(const std::vector<TDeal>& Deals, const std::vector<THoldsByLeft>& Holds,
+                     int32_t Left);

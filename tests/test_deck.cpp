@@ -102,6 +102,15 @@ void TestDeck::shuffleFixesOrder() {
     QFETCH(QString, first);
     QFETCH(QString, second);
     SeedRandom(seed);
+    // A generator of one's own, seeded alike, deals the same and leaves the process-wide one
+    // alone; the reshuffle at the end of the deck takes it too.
+    TRandom Own(seed);
+    TCardDeck Apart;
+    BuildDeck(Apart, size);
+    ShuffleDeck(Apart, Own);
+    QCOMPARE(Leading(Apart, 12), first);
+    QCOMPARE(NextCard(Apart, size - 1, Own), 0);
+    QCOMPARE(Leading(Apart, 12), second);
     TCardDeck Deck;
     BuildDeck(Deck, size);
     ShuffleDeck(Deck);

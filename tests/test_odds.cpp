@@ -13,8 +13,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <map>
 #include <numeric>
 #include <random>
+#include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -380,20 +383,29 @@ void TestOdds::holdsMatchBruteForce_data() {
     QTest::addColumn<bool>("standard");
     QTest::addColumn<QString>("seen");   // cards not in the rest of the deck
     QTest::addColumn<int>("fewestHeld"); // smaller holds take too long to enumerate here
-    QTest::newRow("high pair") << "J0 J1 42 93 K3" << 1 << false << "" << 0;
-    QTest::newRow("wheel cards, standard") << "A2 22 32 42 K1" << 1 << true << "" << 0;
-    QTest::newRow("two packs, twins") << "70 70 71 Q2 A3" << 2 << false << "" << 2;
-    QTest::newRow("two packs, suited low run") << "A1 21 31 51 51" << 2 << true << "" << 2;
+    // The hand was dealt before a reshuffle in the deal: the deck holds the whole packs, the
+    // hand's own cards too, less the seen ones.
+    QTest::addColumn<bool>("again");
+    QTest::newRow("high pair") << "J0 J1 42 93 K3" << 1 << false << "" << 0 << false;
+    QTest::newRow("wheel cards, standard") << "A2 22 32 42 K1" << 1 << true << "" << 0 << false;
+    QTest::newRow("two packs, twins") << "70 70 71 Q2 A3" << 2 << false << "" << 2 << false;
+    QTest::newRow("two packs, suited low run") << "A1 21 31 51 51" << 2 << true << "" << 2 << false;
     // The other jacks, a king and the suit's cards gone; three more hands' worth seen.
     QTest::newRow("one pack, others seen")
-        << "J0 J1 42 93 K3" << 1 << false << "J2 J3 K0 T0 20 30 50 60 70 A0 A1 A2 Q3 83 73" << 0;
+        << "J0 J1 42 93 K3" << 1 << false << "J2 J3 K0 T0 20 30 50 60 70 A0 A1 A2 Q3 83 73" << 0
+        << false;
     QTest::newRow("one pack, seen standard wheel")
-        << "A2 22 32 42 K1" << 1 << true << "52 53 51 K0 K2 K3 T2 92 82 72" << 0;
+        << "A2 22 32 42 K1" << 1 << true << "52 53 51 K0 K2 K3 T2 92 82 72" << 0 << false;
     // Copies of the held values seen: fewer sevens to make four or five of a kind.
     QTest::newRow("two packs, twins, seen")
-        << "70 70 71 Q2 A3" << 2 << false << "71 72 73 73 Q2 Q0 A3 A2 20 20 31 41" << 2;
+        << "70 70 71 Q2 A3" << 2 << false << "71 72 73 73 Q2 Q0 A3 A2 20 20 31 41" << 2 << false;
     QTest::newRow("two packs, suited run, seen")
-        << "A1 21 31 51 51" << 2 << true << "41 41 A1 21 22 K1" << 2;
+        << "A1 21 31 51 51" << 2 << true << "41 41 A1 21 22 K1" << 2 << false;
+    // Thirteen jacks between the hand and the deck.
+    QTest::newRow("two packs, a card three times, all in the deck again")
+        << "J0 J0 J0 J1 J2" << 2 << false << "" << 3 << true;
+    QTest::newRow("one pack, a card twice, in the deck again, others seen")
+        << "J0 J0 J1 K1 K2" << 1 << false << "K1 J2 40 41" << 3 << true;
 }
 
 void TestOdds::holdsMatchBruteForce() {
@@ -402,12 +414,16 @@ void TestOdds::holdsMatchBruteForce() {
     QFETCH(bool, standard);
     QFETCH(QString, seen);
     QFETCH(int, fewestHeld);
+    QFETCH(bool, again);
     const TRules Rules = standard ? TRules::Standard : TRules::Game;
     const TDeal Deal = DealOf(deal);
     const auto Seen = TypesOf(seen);
-    const auto Holds =
-        AnalyzeDeal(Deal, PoolWithout(packs, Seen), TCategoryLookup(Rules), GamePays());
-    const auto Left = static_cast<int64_t>(52 * packs - 5 - static_cast<int32_t>(Seen.size()));
+    TPool Pool = PoolWithout(packs, Seen);
+    for (const int32_t Type : Deal) {
+        Pool[size_t(Type)] += again ? 1 : 0;
+    }
+    const auto Holds = AnalyzeDeal(Deal, Pool, TCategoryLookup(Rules), GamePays());
+    const auto Left = static_cast<int64_t>(PoolSize(Pool) - 5);
     const THold* Best = nullptr;
     for (uint32_t Mask = 0; Mask < 32; ++Mask) {
         const int Held = std::popcount(Mask);
@@ -416,7 +432,7 @@ void TestOdds::holdsMatchBruteForce() {
         }
         const THold& Hold = HoldWithMask(Holds, Mask);
         std::vector<int32_t> Gone = Seen;
-        Gone.insert(Gone.end(), Deal.begin(), Deal.end());
+        Gone.insert(Gone.end(), Deal.begin(), again ? Deal.begin() : Deal.end());
         const TBrute Brute = BruteForce(Deal, Mask, packs, PacksWithout(packs, Gone), Rules);
         QCOMPARE(Hold.Draws, Choose(Left, 5 - Held));
         QCOMPARE(Hold.Draws, Brute.Draws);
@@ -896,7 +912,7 @@ void TestOdds::commandLine_data() {
         << "unknown command 'deal\\xc2\\x9b\u00e9'";
     QTest::newRow("threads outside game")
         << QStringList{"hand", Hand, "--threads", "2"} << 2
-        << "--threads is for the game and strategy commands, and hand --card";
+        << "--threads is for the game, strategy and rounds commands, and hand --card";
     QTest::newRow("seen outside hand") << QStringList{"census", "--seen", "A0"} << 2
                                        << "--seen is for the hand and table commands";
     QTest::newRow("no threads") << QStringList{"game", "--threads", "0"} << 2
@@ -918,7 +934,8 @@ void TestOdds::commandLine_data() {
            "reshuffled,\n";
     QTest::newRow("help, where an option goes and a line broken")
         << QStringList{"--help"} << 0
-        << "\n  --threads N          (game, strategy, hand --card) threads to use, 1 to 1024;\n"
+        << "\n  --threads N          (game, strategy, rounds, hand --card) threads to use, 1 to "
+           "1024;\n"
            "                       default: one per processor\n  --lines L            "
            "(strategy, hand --card) the best card of at most L lines, 1 to\n"
            "                       1024, above the last, to discard everything; default";
@@ -1016,7 +1033,7 @@ void TestOdds::commandLine_data() {
                                      << 2 << "bad value '1000001' in --pays";
     QTest::newRow("pays outside hand, table and game")
         << QStringList{"census", "--pays", "800,50,25,8,5,4,3,2,1"} << 2
-        << "--pays is for the hand, table, game and strategy commands";
+        << "--pays is for the hand, table, game, strategy and rounds commands";
     // The published return of the 8/5 table under optimal play, 97.2984%.
     QTest::newRow("8/5 pays, whole game")
         << QStringList{"game", "--rules", "standard", "--pays", "800,50,25,8,5,4,3,2,1"} << 0
@@ -1041,6 +1058,28 @@ void TestOdds::commandLine_data() {
            "all 52 after the reshuffle)\nThe holds that together return the most";
     // The worked example of the manual: hand 1 gives up its flush draw, so that hand 5 draws
     // after the reshuffle and keeps its sixes.
+    QTest::newRow("game names what it computes")
+        << QStringList{"game"} << 0
+        << "One hand dealt from a full pack, freshly shuffled, that meets no reshuffle, under\n"
+           "optimal play (one pack, game rules); not what the game pays as it deals";
+    QTest::newRow("rounds, too many hands")
+        << QStringList{"rounds", "--hands", "6"} << 2 << "bad value '6' for --hands";
+    QTest::newRow("rounds, unknown play")
+        << QStringList{"rounds", "--play=best"} << 2 << "bad value 'best' for --play";
+    QTest::newRow("rounds, no rounds")
+        << QStringList{"rounds", "--rounds", "0"} << 2 << "bad value '0' for --rounds";
+    QTest::newRow("rounds, negative seed")
+        << QStringList{"rounds", "--rounds", "10", "--seed", "-1"} << 2
+        << "bad value '-1' for --seed";
+    QTest::newRow("rounds, seed without a simulation")
+        << QStringList{"rounds", "--play", "card", "--seed", "3"} << 2
+        << "--seed is for a simulation: with --rounds, or --play seen or count";
+    QTest::newRow("play outside rounds")
+        << QStringList{"hand", Hand, "--play", "count"} << 2 << "--play is for the rounds command";
+    QTest::newRow("rounds takes no cards")
+        << QStringList{"rounds", Hand} << 2 << "unexpected argument 'J0 J1 42 93 K3'";
+    QTest::newRow("rounds, the reshuffle's options are the table's")
+        << QStringList{"rounds", "--left", "5"} << 2 << "--left is for the hand and table commands";
     QTest::newRow("table, a hold best alone")
         << Five << 0
         << "Hand  Dealt           Hold            Before   Expected return  Exact\n"

@@ -908,7 +908,7 @@ void TestStrategy::badOptions_data() {
         << QStringList{"strategy", "--pays", "1,2"} << "--pays takes nine numbers";
     QTest::newRow("threads for a hand without the card")
         << QStringList{"hand", Hand, "--threads", "2"}
-        << "--threads is for the game and strategy commands, and hand --card";
+        << "--threads is for the game, strategy and rounds commands, and hand --card";
 }
 
 void TestStrategy::badOptions() {
