@@ -87,7 +87,7 @@ x_stop() {
 wayland_start() {
     local socket=wayland-$$ size=${1:-1280x800}
     # No animations, which would show windows that are coming or going, and no panel.
-    printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\npanel-position=none\n' \
+    printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\npanel-position=none\n[input-method]\npath=\n' \
         >"$x_dir/weston.ini"
     weston --backend=x11-backend.so --use-pixman --config="$x_dir/weston.ini" --idle-time=0 --socket="$socket" \
         --width="${size%x*}" --height="${size#*x}" --scale="${2:-1}" >"$x_dir/weston.log" 2>&1 &
