@@ -1,6 +1,7 @@
 #include "platform/onscreen.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -150,6 +151,34 @@ protected:
     }
 };
 
+// Gives the activation back to the modal box that blocks the window it watches.
+class TModalInFront : public QObject {
+public:
+    explicit TModalInFront(QWidget* Window) : QObject(Window), Window(Window) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched == Window && Event->type() == QEvent::WindowActivate) {
+            QWidget* Modal = QApplication::activeModalWidget();
+            if (Modal != nullptr && Modal->window() != Window && Modal->isVisible()) {
+                // Once the window system's activation has been taken in; dropped should the
+                // box close first.
+                QMetaObject::invokeMethod(
+                    Modal,
+                    [Modal] {
+                        Modal->raise();
+                        Modal->activateWindow();
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    QWidget* Window;
+};
+
 } // namespace
 
 bool CanPlaceWindows() {
@@ -176,6 +205,10 @@ void OpenOver(QWidget* Window, QWidget* Owner) {
     // The compositor reads the parent when the window is first mapped.
     Window->winId();
     Window->windowHandle()->setTransientParent(Owner->window()->windowHandle());
+}
+
+void KeepModalInFront(QWidget* Window) {
+    Window->installEventFilter(new TModalInFront(Window));
 }
 
 QPoint PlaceInside(const QRect& Frame, const QRect& Area) {

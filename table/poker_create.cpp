@@ -85,6 +85,7 @@ void TfPoker::BuildLayout() {
     layout()->activate();
     PlaceWindow(this, {199, 56});
     RefuseMaximise(this);
+    KeepModalInFront(this);
 }
 
 void TfPoker::ConnectHandlers() {
