@@ -151,18 +151,22 @@ protected:
     }
 };
 
-// Gives the activation back to the modal box that blocks the window it watches.
+// Gives the activation back to the modal box that blocks the window it watches. Qt itself
+// asks for that window's activation as it takes it in; asked afterwards, the box's request
+// is the compositor's last word. Soon afterwards, too: the compositor grants it only against
+// the latest input, the press of the click that activated the window.
 class TModalInFront : public QObject {
 public:
-    explicit TModalInFront(QWidget* Window) : QObject(Window), Window(Window) {}
+    explicit TModalInFront(QWidget* Window) : QObject(Window), Window(Window) {
+        Window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         if (Watched == Window && Event->type() == QEvent::WindowActivate) {
             QWidget* Modal = QApplication::activeModalWidget();
             if (Modal != nullptr && Modal->window() != Window && Modal->isVisible()) {
-                // Once the window system's activation has been taken in; dropped should the
-                // box close first.
+                // Dropped should the box close first.
                 QMetaObject::invokeMethod(
                     Modal,
                     [Modal] {
@@ -208,7 +212,7 @@ void OpenOver(QWidget* Window, QWidget* Owner) {
 }
 
 void KeepModalInFront(QWidget* Window) {
-    Window->installEventFilter(new TModalInFront(Window));
+    new TModalInFront(Window);
 }
 
 QPoint PlaceInside(const QRect& Frame, const QRect& Area) {
