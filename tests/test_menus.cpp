@@ -102,6 +102,7 @@ private slots:
     void exitEndsTheProgram_data();
     void exitEndsTheProgram();
     void helpMenu();
+    void helpOpensInItsText();
     void boxesTakeBackTheActivation_data();
     void boxesTakeBackTheActivation();
 
@@ -419,6 +420,30 @@ void TestMenus::helpMenu() {
     QCOMPARE(Closer.Seen[0].Icon, QMessageBox::Information);
     QCOMPARE(Closer.Seen[0].Buttons, 1);
     QCOMPARE(Snapshot(W), Before);
+    fHelp = nullptr;
+}
+
+// The keys read the help text as soon as the window opens; Tab goes on to Close, and back.
+void TestMenus::helpOpensInItsText() {
+    TfPoker& W = *Window;
+    TfHelp Help;
+    fHelp = &Help;
+    for (int Opening = 1; Opening <= 2; ++Opening) {
+        W.mHelpHelp->trigger();
+        QVERIFY(WaitActive(&Help));
+        QCOMPARE(QApplication::focusWidget(), Help.Memo1);
+        QTest::keyClick(Help.Memo1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Help.btClose);
+        if (Opening == 1) {
+            // Closed from Close itself, it opens in the text again.
+            QTest::keyClick(Help.btClose, Qt::Key_Space);
+            QVERIFY(!Help.isVisible());
+            W.activateWindow();
+            QVERIFY(WaitActive(&W));
+        }
+    }
+    QTest::keyClick(Help.btClose, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Help.Memo1);
     fHelp = nullptr;
 }
 
