@@ -431,7 +431,8 @@ void TestMenus::helpOpensInItsText() {
     for (int Opening = 1; Opening <= 2; ++Opening) {
         W.mHelpHelp->trigger();
         QVERIFY(WaitActive(&Help));
-        QCOMPARE(QApplication::focusWidget(), Help.Memo1);
+        // A compositor can hand the activation on a little after it has shown the window.
+        QTRY_COMPARE(QApplication::focusWidget(), Help.Memo1);
         QTest::keyClick(Help.Memo1, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), Help.btClose);
         if (Opening == 1) {
