@@ -1,6 +1,7 @@
 #include "app/helpmaker.h"
 #include "platform/appstyle.h"
 #include "platform/picture.h"
+#include "platform/teardown.h"
 #include "table/poker.h"
 
 #include <QApplication>
@@ -68,6 +69,9 @@ int main(int argc, char* argv[]) {
         FontConfig = std::thread(FcInit);
     } catch (const std::system_error&) {
     }
+    // Made before the application, so that it outlives the teardown it watches: the process
+    // ends within a second of the last window, whatever the window system's teardown does.
+    TTeardownLimit Teardown(std::chrono::milliseconds(700));
     QApplication Application(argc, argv);
     // The menu bar's icon is read, with every image plugin, only should it ever be drawn.
     QApplication::setStyle(new TAppStyle);
@@ -80,5 +84,7 @@ int main(int argc, char* argv[]) {
     THelpMaker HelpWindow(&MainWindow);
     TLateIcon Icon(&MainWindow);
     MainWindow.show();
-    return QApplication::exec();
+    const int Status = QApplication::exec();
+    Teardown.Arm(Status);
+    return Status;
 }

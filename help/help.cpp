@@ -49,6 +49,7 @@ TfHelp::TfHelp(QWidget* Parent) : QWidget(Parent) {
     // The form file gives a top-level window its size only.
     PlaceWindow(this, {391, 241});
     RefuseMaximise(this);
+    KeepModalInFront(this);
     // Closing the main window ends the program even while this one is shown.
     setAttribute(Qt::WA_QuitOnClose, false);
 

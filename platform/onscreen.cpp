@@ -1,6 +1,7 @@
 #include "platform/onscreen.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -150,6 +151,38 @@ protected:
     }
 };
 
+// Gives the activation back to the modal box that blocks the window it watches. Qt itself
+// asks for that window's activation as it takes it in; asked afterwards, the box's request
+// is the compositor's last word. Soon afterwards, too: the compositor grants it only against
+// the latest input, the press of the click that activated the window.
+class TModalInFront : public QObject {
+public:
+    explicit TModalInFront(QWidget* Window) : QObject(Window), Window(Window) {
+        Window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched == Window && Event->type() == QEvent::WindowActivate) {
+            QWidget* Modal = QApplication::activeModalWidget();
+            if (Modal != nullptr && Modal->window() != Window && Modal->isVisible()) {
+                // Dropped should the box close first.
+                QMetaObject::invokeMethod(
+                    Modal,
+                    [Modal] {
+                        Modal->raise();
+                        Modal->activateWindow();
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    QWidget* Window;
+};
+
 } // namespace
 
 bool CanPlaceWindows() {
@@ -176,6 +209,10 @@ void OpenOver(QWidget* Window, QWidget* Owner) {
     // The compositor reads the parent when the window is first mapped.
     Window->winId();
     Window->windowHandle()->setTransientParent(Owner->window()->windowHandle());
+}
+
+void KeepModalInFront(QWidget* Window) {
+    new TModalInFront(Window);
 }
 
 QPoint PlaceInside(const QRect& Frame, const QRect& Area) {

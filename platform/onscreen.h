@@ -25,6 +25,11 @@ void PlaceWindow(QWidget* Window, QPoint Home);
 // transient of Owner's window, so that it opens over it; elsewhere does nothing.
 void OpenOver(QWidget* Window, QWidget* Owner);
 
+// While a modal box is up, Window taking the activation, as a click on it gives it where the
+// compositor knows nothing of the box's modality (mutter on Wayland), hands it back to the
+// box, so that the box stays in front and its keys work.
+void KeepModalInFront(QWidget* Window);
+
 // Where a window whose outer frame is Frame goes so that the frame lies inside Area: moved
 // as little as needed, never resized; along a side where it is larger than Area, its top or
 // left edge sits at Area's.

@@ -18,14 +18,17 @@ void PointReaderAt(QWidget* Target) {
     Send(Focus);
 }
 
+void LetGo(QWidget* Focus) {
+    if (Focus != nullptr && Focus->parentWidget() != nullptr) {
+        PointReaderAt(Focus->parentWidget());
+    }
+}
+
 void TellInBox(QLineEdit* Box, const QString& News) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent Announcement(Box, News);
     Send(Announcement);
 #else
-    if (Box->parentWidget() != nullptr) {
-        PointReaderAt(Box->parentWidget());
-    }
     const int End = int(Box->text().size());
     QAccessibleTextInsertEvent Arrived(Box, End, News);
     Send(Arrived);

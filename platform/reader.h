@@ -11,10 +11,14 @@
 // The reader's attention moves to Target, which keeps no keyboard focus: it reads Target's
 // name and state, and then each change of its state.
 void PointReaderAt(QWidget* Target);
-// The reader hears News about Box, which holds the keyboard focus; the box's text stays as
-// it is. From Qt 6.8 an announcement; before, text arriving in the box, the reader's
-// attention first passing through the box's parent so that it lets go of what it held: a
-// card it was pointed at, or its review of the window as it was.
+// Before a step of the round: the reader lets go of what it holds, a card it was pointed at
+// or its review of the window, its attention passing to the parent of Focus, which holds the
+// keyboard focus. It then speaks no change the step makes to a card; said after the step, the
+// cleared mark of a card it held came first.
+void LetGo(QWidget* Focus);
+// The reader hears News about Box, which holds the keyboard focus and which LetGo has handed
+// the reader's attention beside; the box's text stays as it is. From Qt 6.8 an announcement;
+// before, text arriving in the box.
 void TellInBox(QLineEdit* Box, const QString& News);
 // The reader reads Widget, which holds the keyboard focus, afresh, as when the focus has
 // just come to it. A reader re-reads nothing it holds already, so Widget comes to it as an

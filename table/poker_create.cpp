@@ -7,6 +7,7 @@
 #include "platform/lineedit.h"
 #include "platform/menuitem.h"
 #include "platform/onscreen.h"
+#include "platform/reader.h"
 #include "platform/ticks.h"
 
 #include <QApplication>
@@ -85,6 +86,7 @@ void TfPoker::BuildLayout() {
     layout()->activate();
     PlaceWindow(this, {199, 56});
     RefuseMaximise(this);
+    KeepModalInFront(this);
 }
 
 void TfPoker::ConnectHandlers() {
@@ -120,6 +122,7 @@ void TfPoker::ConnectHandlers() {
     connect(btAction, &QPushButton::clicked, this, [this] {
         const QString Caption = btAction->text();
         QWidget* Focus = QApplication::focusWidget();
+        LetGo(Focus);
         RunGuarded(this, [this] { btActionClick(); });
         DescribeHands();
         TellStep(Caption, Focus);

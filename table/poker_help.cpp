@@ -12,6 +12,9 @@ void TfPoker::mHelpHelpClick() {
         fHelp->close();
     } else {
         OpenOver(fHelp, this);
+        // The text is what the player came for: the keys read it at once, and Tab goes on
+        // to Close, whatever had the focus when the window was last closed.
+        fHelp->Memo1->setFocus();
         fHelp->show();
         fHelp->raise();
         fHelp->activateWindow();

@@ -233,6 +233,15 @@ wait_for("the mark is not cleared and heard at Hit",
          and (card.name, 0) in {(s, d) for s, d, _ in heard_since(start, "object:state-changed:checked")})
 if not all(text(boxes[f"Result, hand {h}"]) for h in range(1, 6)):
     fail("a result box is empty after Hit")
+# The reader lets go of the card the key pointed it at before Hit clears its mark: held, it
+# spoke the mark going ("not checked") before the result.
+wait_for("the mark of the card the key marked is not cleared and heard at Hit",
+         lambda: (key_card.name, 0) in {(s, d) for s, d, _ in heard_since(start, "object:state-changed:checked")})
+events = [(k, s, d) for k, s, d, _ in heard[start:]]
+cleared = events.index(("object:state-changed:checked", key_card.name, 0))
+if not any(k == "object:state-changed:focused" and d == 1 and s != key_card.name
+           for k, s, d in events[:cleared]):
+    fail("the reader still held the card the key marked as Hit cleared its mark")
 print("Hit through the button's action: the mark cleared and heard, every hand valued")
 wait_for("the bet boxes do not describe their hands after Hit",
          lambda: all(boxes[f"Bet, hand {h + 1}"].description

@@ -102,6 +102,9 @@ private slots:
     void exitEndsTheProgram_data();
     void exitEndsTheProgram();
     void helpMenu();
+    void helpOpensInItsText();
+    void boxesTakeBackTheActivation_data();
+    void boxesTakeBackTheActivation();
 
 private:
     TTableSession Session;
@@ -418,6 +421,101 @@ void TestMenus::helpMenu() {
     QCOMPARE(Closer.Seen[0].Buttons, 1);
     QCOMPARE(Snapshot(W), Before);
     fHelp = nullptr;
+}
+
+// The keys read the help text as soon as the window opens; Tab goes on to Close, and back.
+void TestMenus::helpOpensInItsText() {
+    TfPoker& W = *Window;
+    TfHelp Help;
+    fHelp = &Help;
+    for (int Opening = 1; Opening <= 2; ++Opening) {
+        W.mHelpHelp->trigger();
+        QVERIFY(WaitActive(&Help));
+        // A compositor can hand the activation on a little after it has shown the window.
+        QTRY_COMPARE(QApplication::focusWidget(), Help.Memo1);
+        QTest::keyClick(Help.Memo1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Help.btClose);
+        if (Opening == 1) {
+            // Closed from Close itself, it opens in the text again.
+            QTest::keyClick(Help.btClose, Qt::Key_Space);
+            QVERIFY(!Help.isVisible());
+            W.activateWindow();
+            QVERIFY(WaitActive(&W));
+        }
+    }
+    QTest::keyClick(Help.btClose, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Help.Memo1);
+    fHelp = nullptr;
+}
+
+void TestMenus::boxesTakeBackTheActivation_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("helpTakesIt");
+    QTest::newRow("a refused bet, the table activated") << "Missing bet(s)!" << false;
+    QTest::newRow("a refused bet, the help window activated") << "Missing bet(s)!" << true;
+    QTest::newRow("About, the table activated") << AboutText() << false;
+}
+
+// A click on the table can give it the activation while a box is up, where the compositor
+// knows nothing of the box's modality: the box takes it back with the keyboard, and Return
+// closes it. Every box opens over the table.
+void TestMenus::boxesTakeBackTheActivation() {
+    QFETCH(QString, box);
+    QFETCH(bool, helpTakesIt);
+    TfPoker& W = *Window;
+    TfHelp Help;
+    fHelp = &Help;
+    W.mHelpHelp->trigger();
+    QVERIFY(WaitActive(&Help));
+    Click(W);
+
+    QString Shown;
+    QWindow* Over = nullptr;
+    bool TookBack = false;
+    bool KeysInBox = false;
+    int Step = 0;
+    QTimer Script;
+    connect(&Script, &QTimer::timeout, &W, [&] {
+        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (Box == nullptr || !Box->isActiveWindow()) {
+            return;
+        }
+        if (Step == 0) {
+            Shown = Box->text();
+            Over = Box->windowHandle()->transientParent();
+            QWidget* Taker = helpTakesIt ? static_cast<QWidget*>(&Help) : &W;
+            Taker->activateWindow();
+            QTest::qWait(50);
+            Step = 1;
+        } else if (Step == 1) {
+            TookBack = true;
+            KeysInBox = Box->isAncestorOf(QApplication::focusWidget());
+            Step = 2;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+    });
+    Script.start(5);
+    QTimer Deadline;
+    Deadline.setSingleShot(true);
+    connect(&Deadline, &QTimer::timeout, &W, [] {
+        if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            Box->button(QMessageBox::Ok)->click();
+        }
+    });
+    Deadline.start(10000);
+    if (box == AboutText()) {
+        W.mHelpAbout->trigger();
+    } else {
+        Click(W);
+    }
+    Script.stop();
+    fHelp = nullptr;
+    QCOMPARE(Shown, box);
+    QCOMPARE(Over, W.windowHandle());
+    QVERIFY(TookBack);
+    QVERIFY(KeysInBox);
+    QCOMPARE(Step, 2);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 QTEST_MAIN(TestMenus)

@@ -2,6 +2,7 @@
 #include "platform/onscreen.h"
 #include "platform/picture.h"
 #include "platform/strtoint.h"
+#include "platform/teardown.h"
 #include "tests/pngfixture.h"
 
 #include <QRect>
@@ -9,6 +10,10 @@
 
 #include <optional>
 #include <stdexcept>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(std::optional<int32_t>)
 
@@ -24,6 +29,8 @@ private slots:
     void decodeBounds();
     void escaped_data();
     void escaped();
+    void teardownLimit_data();
+    void teardownLimit();
 };
 
 void TestPlatform::strToInt_data() {
@@ -96,6 +103,37 @@ void TestPlatform::placeInside() {
     QFETCH(QRect, area);
     QFETCH(QPoint, place);
     QCOMPARE(PlaceInside(frame, area), place);
+}
+
+void TestPlatform::teardownLimit_data() {
+    QTest::addColumn<int>("limitMs");
+    QTest::addColumn<int>("teardownMs");
+    QTest::addColumn<int>("status");
+    // The limit arms with 3; what follows a finished teardown ends with 7.
+    QTest::newRow("finished at once: what follows runs") << 300 << 0 << 7;
+    QTest::newRow("finished within the limit: what follows runs") << 5000 << 200 << 7;
+    QTest::newRow("hangs: ends with the armed status") << 300 << 20000 << 3;
+}
+
+// In a child process, which the limit may end.
+void TestPlatform::teardownLimit() {
+    QFETCH(int, limitMs);
+    QFETCH(int, teardownMs);
+    QFETCH(int, status);
+    const pid_t Child = fork();
+    QVERIFY(Child != -1);
+    if (Child == 0) {
+        {
+            TTeardownLimit Limit{std::chrono::milliseconds(limitMs)};
+            Limit.Arm(3);
+            std::this_thread::sleep_for(std::chrono::milliseconds(teardownMs));
+        }
+        _exit(7);
+    }
+    int Ended = 0;
+    QCOMPARE(waitpid(Child, &Ended, 0), Child);
+    QVERIFY(WIFEXITED(Ended));
+    QCOMPARE(WEXITSTATUS(Ended), status);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

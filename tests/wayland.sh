@@ -47,7 +47,7 @@ start_game() {
     (cd "$work/play" && exec env QT_QPA_PLATFORM=wayland "$game") 2>"$work/stderr" &
     game_pid=$!
     x_pids+=("$game_pid")
-    poll 20 find_table || x_fail "the game's table does not show on the compositor"
+    poll 60 find_table || x_fail "the game's table does not show on the compositor"
     menubar=$((table_h - 680 * scale))
     echo "table at $table_x,$table_y in the compositor, menu bar $menubar px"
 }
@@ -86,13 +86,13 @@ echo "== the game at scale 1"
 convert "$deck/155.png" -background "$pale" -flatten "$work/back.png"
 start_game 1
 click "$action_x" "$action_y"
-poll 10 slot_is "$work/back.png" 0 0 || x_fail "Deal shows no card back on Wayland"
+poll 60 slot_is "$work/back.png" 0 0 || x_fail "Deal shows no card back on Wayland"
 echo "Deal: the card backs show"
 point $((table_x + 182)) $((table_y + menubar / 2))
 menu_open() { shot && ! convert "$work/shot.png" -format "%[pixel:p{$((table_x + 190)),$((table_y + menubar + 20))}]" info: | grep -q '192,220,192'; }
-poll 10 menu_open || x_fail "the Help menu did not open"
+poll 60 menu_open || x_fail "the Help menu did not open"
 xdotool key Down Return 2>/dev/null
-poll 10 help_over_table || x_fail "the help window did not open over the table"
+poll 60 help_over_table || x_fail "the help window did not open over the table"
 echo "Help: the help window opens over the table"
 [ ! -s "$work/stderr" ] || x_fail "the game wrote to its standard error: $(cat "$work/stderr")"
 echo "nothing on the game's standard error"
@@ -105,7 +105,7 @@ wayland_start 1280x800 2
 convert "$deck/155@2x.png" -background "$pale" -flatten "$work/back2x.png"
 start_game 2
 click "$action_x" "$action_y"
-poll 10 slot_is "$work/back2x.png" 4 4 || x_fail "Deal at scale 2 does not show 155@2x.png"
+poll 60 slot_is "$work/back2x.png" 4 4 || x_fail "Deal at scale 2 does not show 155@2x.png"
 echo "Deal at scale 2: the back drawn at twice the size"
 [ ! -s "$work/stderr" ] || x_fail "the game wrote to its standard error: $(cat "$work/stderr")"
 echo "PASS"

@@ -60,7 +60,7 @@ x_start() {
     Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$x_dir/display" \
         2>"$x_dir/xvfb.log" &
     x_pids+=($!)
-    poll 10 test -s "$x_dir/display" || x_fail "no X server: $(cat "$x_dir/xvfb.log")"
+    poll 60 test -s "$x_dir/display" || x_fail "no X server: $(cat "$x_dir/xvfb.log")"
     export DISPLAY=:$(cat "$x_dir/display")
 }
 
@@ -86,19 +86,34 @@ x_stop() {
 # gets the keyboard; its X11 backend takes the keyboard and pointer of the X server it runs on.
 wayland_start() {
     local socket=wayland-$$ size=${1:-1280x800}
-    # No animations, which would show windows that are coming or going, and no panel.
-    printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\npanel-position=none\n' \
+    # No animations, which would show windows that are coming or going, no panel and no
+    # on-screen keyboard over the bet boxes.
+    printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\npanel-position=none\n[input-method]\npath=\n' \
         >"$x_dir/weston.ini"
     weston --backend=x11-backend.so --use-pixman --config="$x_dir/weston.ini" --idle-time=0 --socket="$socket" \
         --width="${size%x*}" --height="${size#*x}" --scale="${2:-1}" >"$x_dir/weston.log" 2>&1 &
-    x_pids+=($!)
-    poll 10 test -S "$XDG_RUNTIME_DIR/$socket" || x_fail "no Wayland compositor: $(cat "$x_dir/weston.log")"
+    local pid=$!
+    x_pids+=("$pid")
+    # As long as a busy machine needs, by what weston does rather than by the clock: it
+    # listens on its socket, shows its window and draws its first frame into it. Only its end,
+    # or two minutes of nothing, is a failure.
+    ended() { ! kill -0 "$pid" 2>/dev/null; }
+    poll 120 eval 'test -S "$XDG_RUNTIME_DIR/$socket" || ended'
+    test -S "$XDG_RUNTIME_DIR/$socket" || x_fail "no Wayland compositor: $(cat "$x_dir/weston.log")"
     export WAYLAND_DISPLAY=$socket
     compositor_window() {
         compositor=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -1) &&
             [ -n "$compositor" ]
     }
-    poll 10 compositor_window || x_fail "weston shows no window on the X server"
+    poll 120 eval 'compositor_window || ended'
+    compositor_window || x_fail "weston shows no window on the X server: $(cat "$x_dir/weston.log")"
+    # The window is black until weston has drawn its background into it.
+    drawn() {
+        import -window "$compositor" "$x_dir/first.png" 2>/dev/null &&
+            [ "$(convert "$x_dir/first.png" -format '%[fx:maxima > 0]' info: 2>/dev/null)" = 1 ]
+    }
+    poll 120 eval 'drawn || ended'
+    drawn || x_fail "weston drew no frame: $(cat "$x_dir/weston.log")"
 }
 
 game_window() {
