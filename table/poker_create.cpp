@@ -4,7 +4,6 @@
 #include "platform/colors.h"
 #include "platform/failure.h"
 #include "platform/focusring.h"
-#include "platform/lineedit.h"
 #include "platform/menuitem.h"
 #include "platform/onscreen.h"
 #include "platform/ticks.h"
@@ -199,7 +198,7 @@ void TfPoker::mGameNewClick() {
     mOptionsCredit->setEnabled(true);
     btAction->setEnabled(true);
     Balance = 100;
-    SetText(edBalance, QString::number(Balance));
+    edBalance->setText(QString::number(Balance));
     AcceptedBets.fill(0);
     ResetTable(true);
     BuildDeck(Deck, DeckSize);

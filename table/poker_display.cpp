@@ -1,7 +1,6 @@
 #include "table/poker.h"
 
 #include "platform/cardfolder.h"
-#include "platform/lineedit.h"
 #include "platform/picture.h"
 #include "platform/reader.h"
 #include "platform/strtoint.h"
@@ -46,8 +45,6 @@ bool ReleasesButton(const QEvent* Event) {
 
 } // namespace
 
-// Each box is written once, with the text it ends with, and each control shown or hidden
-// once: a control left as it was is not repainted.
 void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edBets,
                 const TEditGroup& edHands, const TEditGroup& edPayOuts, const TLabelGroup& laBets,
                 const TBorderGroup& shBorders, QLineEdit* edBetTotal, QLineEdit* edPayoutTotal,
@@ -73,12 +70,12 @@ void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edB
             Bet = QString::number(DefaultBet);
             BetTotal = BetTotal.isEmpty() ? Bet : QString::number(StrToInt(BetTotal) + DefaultBet);
         }
-        SetText(edBets[h], Bet);
-        SetText(edHands[h], "");
-        SetText(edPayOuts[h], "");
+        edBets[h]->setText(Bet);
+        edHands[h]->setText("");
+        edPayOuts[h]->setText("");
     }
-    SetText(edBetTotal, BetTotal);
-    SetText(edPayoutTotal, "");
+    edBetTotal->setText(BetTotal);
+    edPayoutTotal->setText("");
 }
 
 QString CardImageName(TCard Card) {

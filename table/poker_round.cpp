@@ -1,7 +1,6 @@
 #include "table/poker.h"
 
 #include "platform/failure.h"
-#include "platform/lineedit.h"
 #include "platform/strtoint.h"
 
 namespace {
@@ -95,7 +94,7 @@ void TfPoker::BetStep() {
     }
 
     if (Message.isEmpty()) {
-        SetText(edBetTotal, QString::number(Total));
+        edBetTotal->setText(QString::number(Total));
         NewBalance -= Total;
         if (mOptionsCredit->isChecked() && NewBalance < CreditLimit) {
             Message = "Sorry, you are going beyond your credit!";
@@ -114,10 +113,10 @@ void TfPoker::BetStep() {
 
     // The round moves on before any picture is read, so a picture that fails to load
     // cannot leave the bets charged while the button still asks for them.
-    SetText(edBalance, QString::number(NewBalance));
+    edBalance->setText(QString::number(NewBalance));
     AcceptedBets = Bets;
     for (int32_t h = 0; h < NumHands; ++h) {
-        SetReadOnly(edBets[size_t(h)], true);
+        edBets[size_t(h)]->setReadOnly(true);
         for (THandCard& Slot : Hands[size_t(h)]) {
             Slot.FaceUp = true;
         }
@@ -156,19 +155,19 @@ void TfPoker::HitStep() {
             Cards[c] = Hands[size_t(h)][c].Card();
         }
         const std::string Category = EvaluateHand(Cards, EvalCards);
-        SetText(edHands[size_t(h)], QString::fromStdString(Category));
+        edHands[size_t(h)]->setText(QString::fromStdString(Category));
         if (const auto Pay = LookupPayout(Category, AcceptedBets[size_t(h)])) {
-            SetText(edPayOuts[size_t(h)],
-                    QString("Wins %1 x %2").arg(AcceptedBets[size_t(h)]).arg(Pay->Multiplier));
+            edPayOuts[size_t(h)]->setText(
+                QString("Wins %1 x %2").arg(AcceptedBets[size_t(h)]).arg(Pay->Multiplier));
             Payout += Pay->Win;
         }
     }
     NewBalance += Payout;
-    SetText(edBalance, QString::number(NewBalance));
-    SetText(edPayoutTotal, QString::number(Payout));
+    edBalance->setText(QString::number(NewBalance));
+    edPayoutTotal->setText(QString::number(Payout));
     btAction->setText(CaptionDeal);
     for (QLineEdit* Box : edBets) {
-        SetReadOnly(Box, false);
+        Box->setReadOnly(false);
     }
     ReportShowFailure(Failure);
 
