@@ -35,7 +35,6 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
-    void paintEvent(QPaintEvent* Event) override;
 
 private:
     void SetShows(const QString& Text);
