@@ -114,8 +114,6 @@ void TfPoker::ConnectHandlers() {
             DescribeHands();
         });
     }
-    // Drawn again once the step has run (see eventFilter).
-    connect(btAction, &QPushButton::released, this, [this] { btAction->setUpdatesEnabled(true); });
     connect(btAction, &QPushButton::clicked, this, [this] {
         const QString Caption = btAction->text();
         QWidget* Focus = QApplication::focusWidget();

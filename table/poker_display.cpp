@@ -8,8 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -26,21 +24,6 @@ QString SpokenCard(const THandCard& Slot) {
     const QString Rank =
         Slot.Value >= 11 && Slot.Value <= 14 ? Faces[Slot.Value - 11] : QString::number(Slot.Value);
     return QString("%1 of suit %2").arg(Rank).arg(Slot.Suit);
-}
-
-// The events on which a pressed button comes up and clicks: the left button's release, or
-// Space let go.
-bool ReleasesButton(const QEvent* Event) {
-    switch (Event->type()) {
-    case QEvent::MouseButtonRelease:
-        return static_cast<const QMouseEvent*>(Event)->button() == Qt::LeftButton;
-    case QEvent::KeyRelease: {
-        const auto* Key = static_cast<const QKeyEvent*>(Event);
-        return Key->key() == Qt::Key_Space && !Key->isAutoRepeat();
-    }
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -139,13 +122,6 @@ void TfPoker::DisplayCard(int32_t h, int32_t c) {
 // while cards can be marked (the box is read-only then), and Return or Enter in a bet box
 // or on the button clicks the button. A held key does not click again.
 bool TfPoker::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == btAction && btAction->isDown() && ReleasesButton(Event)) {
-        // The button repaints as it comes up and, waiting on the window system for the frame
-        // before, again with the caption the step gives it: it is drawn once, after the step.
-        btAction->setUpdatesEnabled(false);
-        // A release that does not click draws it all the same.
-        QTimer::singleShot(0, btAction, [this] { btAction->setUpdatesEnabled(true); });
-    }
     if (Event->type() != QEvent::KeyPress) {
         return QMainWindow::eventFilter(Watched, Event);
     }
