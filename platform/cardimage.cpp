@@ -75,12 +75,12 @@ void TCardImage::SetPlace(const QString& Where) {
     Announce(Event);
 }
 
-void TCardImage::SetFrame(QWidget* Shape) {
-    if (Frame != nullptr) {
-        Frame->removeEventFilter(this);
+void TCardImage::SetBar(QWidget* Shape) {
+    if (Bar != nullptr) {
+        Bar->removeEventFilter(this);
     }
-    Frame = Shape;
-    Frame->installEventFilter(this);
+    Bar = Shape;
+    Bar->installEventFilter(this);
 }
 
 QString TCardImage::SpokenName() const {
@@ -88,7 +88,7 @@ QString TCardImage::SpokenName() const {
 }
 
 bool TCardImage::Marked() const {
-    return Frame != nullptr && !Frame->isHidden();
+    return Bar != nullptr && !Bar->isHidden();
 }
 
 void TCardImage::Click() {
@@ -104,10 +104,10 @@ void TCardImage::SetShows(const QString& Text) {
     Announce(Event);
 }
 
-// The frame is shown and hidden by whoever marks or clears the card; each change is the
+// The bar is shown and hidden by whoever marks or clears the card; each change is the
 // card's checked state changing.
 bool TCardImage::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == Frame &&
+    if (Watched == Bar &&
         (Event->type() == QEvent::ShowToParent || Event->type() == QEvent::HideToParent)) {
         QAccessible::State Changed;
         Changed.checked = true;

@@ -16,8 +16,8 @@ TfPoker* fPoker = nullptr;
 
 namespace {
 
-// The selection frame along the inside edge of a card, in pixels.
-constexpr int FrameWidth = 4;
+// How thick the selection bars along the inside edges of a card are, in pixels.
+constexpr int BarWidth = 4;
 
 } // namespace
 
@@ -167,10 +167,10 @@ void TfPoker::FormCreate() {
         for (size_t c = 0; c < 5; ++c) {
             const QRect Card = imCards[h][c]->geometry();
             const QRect Bars[4] = {
-                {Card.left(), Card.top(), CardWidth, FrameWidth},
-                {Card.left(), Card.top() + CardHeight - FrameWidth, CardWidth, FrameWidth},
-                {Card.left(), Card.top(), FrameWidth, CardHeight},
-                {Card.left() + CardWidth - FrameWidth, Card.top(), FrameWidth, CardHeight},
+                {Card.left(), Card.top(), CardWidth, BarWidth},
+                {Card.left(), Card.top() + CardHeight - BarWidth, CardWidth, BarWidth},
+                {Card.left(), Card.top(), BarWidth, CardHeight},
+                {Card.left() + CardWidth - BarWidth, Card.top(), BarWidth, CardHeight},
             };
             for (size_t k = 0; k < 4; ++k) {
                 auto* Bar = new TShape(centralWidget());
@@ -180,8 +180,9 @@ void TfPoker::FormCreate() {
                 Bar->hide();
                 shBorders[h][c][k] = Bar;
             }
-            // The draw reads the mark at the top bar; so does the slot's checked state.
-            imCards[h][c]->SetFrame(shBorders[h][c][0]);
+            // A card is marked while its bars are shown; its image reads the mark at the top
+            // bar, for the draw and for its checked state alike.
+            imCards[h][c]->SetBar(shBorders[h][c][0]);
         }
     }
 

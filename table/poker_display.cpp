@@ -105,7 +105,7 @@ void CardClick(const TBorderGroup& shBorders, int32_t h, int32_t c) {
         return;
     }
     for (TShape* Bar : shBorders[size_t(h)][size_t(c)]) {
-        Bar->setVisible(!Bar->isVisible());
+        Bar->setVisible(Bar->isHidden());
     }
 }
 

@@ -135,13 +135,13 @@ void TfPoker::HitStep() {
     QString Failure;
     for (int32_t h = 0; h < NumHands; ++h) {
         for (int32_t c = 0; c < 5; ++c) {
-            auto& Bars = shBorders[size_t(h)][size_t(c)];
-            const bool Marked = Bars[0]->isVisible();
+            // Marked while its bars are shown, as the card's image reads at the top bar.
+            const bool Marked = imCards[size_t(h)][size_t(c)]->Marked();
             if (mOptionsDiscard->isChecked() == Marked) {
                 DrawCard(h, c);
                 ShowCard(h, c, Failure);
             }
-            for (TShape* Bar : Bars) {
+            for (TShape* Bar : shBorders[size_t(h)][size_t(c)]) {
                 Bar->hide();
             }
         }

@@ -530,6 +530,13 @@ void TestTable::picturesReadOnceUntilTheyChange() {
 
 void TestTable::cardClickOnlyAtHit() {
     TfPoker& W = *Window;
+    // A click toggles the mark by the bars' own state, also before the window is first shown.
+    W.btAction->setText("Hit");
+    W.imCard12Click();
+    QVERIFY(W.imCard12->Marked());
+    W.imCard12Click();
+    QVERIFY(!W.imCard12->Marked());
+    QVERIFY(W.shBorders[1][2][3]->isHidden());
     W.show();
     QVERIFY(QTest::qWaitForWindowExposed(&W));
     // A screen reader's action on the card is a click.
