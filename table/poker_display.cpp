@@ -67,9 +67,9 @@ QString CardImageName(TCard Card) {
 
 namespace {
 
-TFilePath InFolder(const TFilePath& Folder, const std::string& FileName) {
-    return {Folder.Bytes + '/' + FileName.c_str(),
-            QDir::toNativeSeparators(Folder.Name + '/' + QString::fromStdString(FileName))};
+TFilePath InFolder(const TFilePath& Folder, const QString& FileName) {
+    return {Folder.Bytes + '/' + FileName.toUtf8(),
+            QDir::toNativeSeparators(Folder.Name + '/' + FileName)};
 }
 
 } // namespace
@@ -77,11 +77,12 @@ TFilePath InFolder(const TFilePath& Folder, const std::string& FileName) {
 void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& imCards) {
     const THandCard& Slot = Hands[size_t(h)][size_t(c)];
     TCardImage* Image = imCards[size_t(h)][size_t(c)];
-    const int32_t Number = Slot.FaceUp ? CardNumber(Slot.Card()) : BackNumber;
+    // Face down, the back whatever the card.
+    const QString Name = Slot.FaceUp ? CardImageName(Slot.Card())
+                                     : QString::fromStdString(PictureFileName(BackNumber));
     const TFilePath Folder = CardFolder();
     QString Error;
-    std::optional<TPicture> Picture =
-        ReadPicture(InFolder(Folder, PictureFileName(Number)), Image->size(), 1, Error);
+    std::optional<TPicture> Picture = ReadPicture(InFolder(Folder, Name), Image->size(), 1, Error);
     if (!Picture) {
         // Never leave the card that was there before on view.
         Image->ShowNothing();
@@ -90,9 +91,10 @@ void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& i
     if (Image->devicePixelRatioF() > 1) {
         // The twin drawn at twice the size, where there is a readable one; any failure of
         // its own leaves the picture itself on view.
+        const int32_t Number = Slot.FaceUp ? CardNumber(Slot.Card()) : BackNumber;
+        const QString Twin = QString::fromStdString(TwinFileName(Number));
         QString Ignored;
-        const auto Sharp =
-            ReadPicture(InFolder(Folder, TwinFileName(Number)), Image->size(), 2, Ignored);
+        const auto Sharp = ReadPicture(InFolder(Folder, Twin), Image->size(), 2, Ignored);
         if (Sharp && Sharp->Size == Picture->Size * 2) {
             Picture = Sharp;
         }
