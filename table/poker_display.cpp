@@ -198,7 +198,7 @@ void TfPoker::TellStep(const QString& CaptionBefore, QWidget* FocusBefore) {
         return;
     }
     QString News = HandSummary(int32_t(Box - edBets.begin()));
-    if (btAction->text() == "Deal") {
+    if (btAction->text() == CaptionDeal) {
         News += ". Balance " + edBalance->text();
     }
     TellInBox(*Box, News + ". " + btAction->text());
