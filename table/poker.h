@@ -34,9 +34,8 @@ constexpr uint32_t clKeepGreen = 65280; // $00FF00
 constexpr uint32_t clDiscardRed = 255;  // $0000FF
 
 // The fonts the table shows, in pixels, since Designer files keep points only: the window's
-// 18 for the menus, labels and button (TableFont), the title bold at 22, Label10 and the
-// boxes at 17. SetTableFonts returns the boxes' font.
-QFont TableFont(const QFont& Base);
+// 18 for the menus, labels and button, the title bold at 22, Label10 and the boxes at 17.
+// Returns the boxes' font.
 QFont SetTableFonts(QMainWindow* Window, Ui::TfPoker& Form);
 
 // The round's state is the action button's caption: the step its next click performs.

@@ -25,9 +25,6 @@ TfPoker::TfPoker(QWidget* Parent) : QMainWindow(Parent) {
     if (fPoker == nullptr) {
         fPoker = this;
     }
-    // Given before the controls are made, the window's font is theirs from the start rather
-    // than handed down to each.
-    setFont(TableFont(font()));
     setupUi(this);
     BuildLayout();
     ConnectHandlers();
