@@ -30,7 +30,7 @@ QString SpokenCard(const THandCard& Slot) {
 
 void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edBets,
                 const TEditGroup& edHands, const TEditGroup& edPayOuts, const TLabelGroup& laBets,
-                const TBorderGroup& shBorders, QLineEdit* edBetTotal, QLineEdit* edPayoutTotal,
+                const TBarGroup& shBorders, QLineEdit* edBetTotal, QLineEdit* edPayoutTotal,
                 int32_t NumHands, int32_t DefaultBet, bool Clear) {
     QString BetTotal;
     for (size_t h = 0; h < 5; ++h) {
@@ -102,7 +102,7 @@ void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& i
     Image->ShowPicture(Picture->Corner, SpokenCard(Slot));
 }
 
-void CardClick(const TBorderGroup& shBorders, int32_t h, int32_t c) {
+void CardClick(const TBarGroup& shBorders, int32_t h, int32_t c) {
     if (fPoker == nullptr || fPoker->btAction->text() != CaptionHit) {
         return;
     }

@@ -322,7 +322,7 @@ void TestRound::drawByMarkAndMode() {
     for (int c : marked) {
         Mark(W, 0, c);
     }
-    Mark(W, 4, 4); // a frame out of play stays through the draw
+    Mark(W, 4, 4); // a mark out of play stays through the draw
     Click(W);
     QCOMPARE(HandText(W, 0), after);
     for (size_t c = 0; c < 5; ++c) {
