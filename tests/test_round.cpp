@@ -2,6 +2,8 @@
 #include "tests/tablefixture.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QScreen>
 
 #include <sys/resource.h>
 
@@ -28,6 +30,26 @@ QImage Expected(int Number, const QString& Kind) {
         Picture.fill(QColor(Number, Twin ? 80 : 40, 40));
     }
     return Picture;
+}
+
+// Whether the window on the screen shows what it draws afresh, but for the focused widget,
+// whose caret blinks. Offscreen at scale 2 the screen holds only the window's top-left part.
+bool ScreenShowsWindow(QWidget& Window) {
+    QImage Screen = Window.screen()->grabWindow(Window.winId()).toImage();
+    if (Screen.isNull()) {
+        return true; // read back only where the platform can (not on Wayland)
+    }
+    const qreal Ratio = Window.devicePixelRatioF();
+    QImage Fresh = Window.grab().toImage().copy(Screen.rect());
+    Screen = Screen.convertToFormat(QImage::Format_RGB32);
+    Fresh = Fresh.convertToFormat(QImage::Format_RGB32);
+    if (QWidget* Focus = QApplication::focusWidget(); Focus != nullptr && Focus != &Window) {
+        const QRect Place(Focus->mapTo(&Window, QPoint()) * Ratio, Focus->size() * Ratio);
+        for (QImage* Image : {&Screen, &Fresh}) {
+            QPainter(Image).fillRect(Place, Qt::black);
+        }
+    }
+    return Screen == Fresh;
 }
 
 } // namespace
@@ -57,6 +79,7 @@ private slots:
     void pictureFailureComesBeforeGameOver();
     void hostilePictures_data();
     void hostilePictures();
+    void screenShowsEachStep();
 
 private:
     TTableSession Session;
@@ -866,6 +889,30 @@ void TestRound::hostilePictures() {
         QVERIFY2(Usage.ru_maxrss < 256 * 1024,
                  qPrintable(QString("peak %1 KiB").arg(Usage.ru_maxrss)));
     }
+}
+
+// After each step the screen shows the table as the window draws it: no card, bar or box is
+// left as it was where it changed.
+void TestRound::screenShowsEachStep() {
+    TfPoker& W = *Window;
+    W.mOptionsBetDefault1->trigger();
+    QTRY_VERIFY2(ScreenShowsWindow(W), "before the deal");
+    Click(W);
+    QTRY_VERIFY2(ScreenShowsWindow(W), "after Deal");
+    Click(W);
+    QTRY_VERIFY2(ScreenShowsWindow(W), "after Bet");
+    for (int h = 0; h < 5; ++h) {
+        Mark(W, h, h);
+        Mark(W, h, 4 - h);
+    }
+    QTRY_VERIFY2(ScreenShowsWindow(W), "after the marks");
+    Mark(W, 0, 0);
+    QTRY_VERIFY2(ScreenShowsWindow(W), "after a mark taken back");
+    Click(W);
+    QTRY_VERIFY2(ScreenShowsWindow(W), "after Hit");
+    W.mOptionsDiscard->trigger();
+    Click(W);
+    QTRY_VERIFY2(ScreenShowsWindow(W), "after the next Deal, in red");
 }
 
 QTEST_MAIN(TestRound)
