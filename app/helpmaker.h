@@ -7,9 +7,10 @@
 
 #include <memory>
 
-// The help window takes milliseconds that the first frame need not wait for: it is made
-// once that frame is on the screen, or at the first key, shortcut or click if one comes
-// sooner, since the Help menu that shows it needs one. It sets fHelp.
+// Made before the first frame, the help window would bring the table up some 0.7 ms later,
+// past the start-up budget (bench/README.md): it is made once that frame is on the screen, or at
+// the first key, shortcut or click if one comes sooner, since the Help menu that shows it needs
+// one. It sets fHelp.
 class THelpMaker : public QObject {
 public:
     explicit THelpMaker(const QWidget* MainWindow);

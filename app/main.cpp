@@ -19,9 +19,11 @@
 namespace {
 
 // Every size built in, each named by its folder, decoded as the cards are: Qt's own reader
-// would load every image plugin to find the one it already has. The window system takes
-// every size when the icon is set, so the icon is set once the first frame is on the
-// screen: the player sees the table a millisecond sooner.
+// would load every image plugin to find the one it already has, and the table would come up
+// some 0.7 ms later with 0.2 MB more. The window system takes every size when the icon is
+// set, so the icon is set once the first frame is on the screen: set before, it would hold
+// the table back by as much again. Either way the start-up would pass its budget
+// (bench/README.md).
 void SetIcon() {
     QIcon Icon;
     for (const QString& Folder : QDir(":/icons").entryList()) {
@@ -60,9 +62,11 @@ protected:
 
 int main(int argc, char* argv[]) {
     // Reading the font configuration is a quarter of the work before the first frame and needs
-    // nothing of Qt's, so it runs while the application connects to the display. Should no
-    // thread start, Qt reads it itself at the first font. One heap for every thread: in a heap
-    // of its own, the memory the reading frees would stay with that thread, unused.
+    // nothing of Qt's, so it runs while the application connects to the display: read after,
+    // it would bring the table up some 0.7 ms later, past the start-up budget
+    // (bench/README.md). Should no thread start, Qt reads it itself at the first font. One heap for
+    // every thread: in a heap of its own, the memory the reading frees would stay with that thread,
+    // unused.
     mallopt(M_ARENA_MAX, 1);
     std::thread FontConfig;
     try {

@@ -1,5 +1,5 @@
 // The game's window without the game: the same form, with every control, the 100 hidden
-// frame bars and the fonts the table shows, on the same client, and no logic at all: no
+// selection bars and the fonts the table shows, on the same client, and no logic at all: no
 // captions fitted, no handlers, no table laid, no help window and no icon. What the game
 // costs at start-up over this is the cost of its own work.
 #include "platform/shape.h"

@@ -3,11 +3,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -64,22 +59,13 @@ TCardImage::TCardImage(QWidget* Parent) : QLabel(Parent) {
     QAccessible::installFactory(CardImageInterface);
 }
 
-// A label repaints at every new picture, even one that looks the same; a kept card or an
-// empty slot emptied again is left alone.
 void TCardImage::ShowPicture(const QPixmap& Picture, const QString& What) {
-    const QPixmap Shown = pixmap();
-    if (Shown.cacheKey() != Picture.cacheKey() &&
-        (Shown.devicePixelRatio() != Picture.devicePixelRatio() ||
-         Shown.toImage() != Picture.toImage())) {
-        setPixmap(Picture);
-    }
+    setPixmap(Picture);
     SetShows(What);
 }
 
 void TCardImage::ShowNothing() {
-    if (!pixmap().isNull()) {
-        clear();
-    }
+    clear();
     SetShows("empty");
 }
 
@@ -89,12 +75,12 @@ void TCardImage::SetPlace(const QString& Where) {
     Announce(Event);
 }
 
-void TCardImage::SetFrame(QWidget* Shape) {
-    if (Frame != nullptr) {
-        Frame->removeEventFilter(this);
+void TCardImage::SetBar(QWidget* Shape) {
+    if (Bar != nullptr) {
+        Bar->removeEventFilter(this);
     }
-    Frame = Shape;
-    Frame->installEventFilter(this);
+    Bar = Shape;
+    Bar->installEventFilter(this);
 }
 
 QString TCardImage::SpokenName() const {
@@ -102,7 +88,7 @@ QString TCardImage::SpokenName() const {
 }
 
 bool TCardImage::Marked() const {
-    return Frame != nullptr && !Frame->isHidden();
+    return Bar != nullptr && !Bar->isHidden();
 }
 
 void TCardImage::Click() {
@@ -118,10 +104,10 @@ void TCardImage::SetShows(const QString& Text) {
     Announce(Event);
 }
 
-// The frame is shown and hidden by whoever marks or clears the card; each change is the
+// The bar is shown and hidden by whoever marks or clears the card; each change is the
 // card's checked state changing.
 bool TCardImage::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == Frame &&
+    if (Watched == Bar &&
         (Event->type() == QEvent::ShowToParent || Event->type() == QEvent::HideToParent)) {
         QAccessible::State Changed;
         Changed.checked = true;
@@ -143,33 +129,5 @@ void TCardImage::mouseReleaseEvent(QMouseEvent* Event) {
     Event->accept();
     if (IsClick) {
         Click();
-    }
-}
-
-// Qt's raster engine hands a picture drawn through a clip of several rectangles to its thread
-// pool once it spans 96 device rows, and waking the pool costs far more than the drawing. A
-// card uncovered where its frame was is such a clip, so each part is drawn on its own, in
-// strips of fewer rows; the pixels are those the label draws.
-void TCardImage::paintEvent(QPaintEvent* Event) {
-    const QPixmap Shown = pixmap();
-    const qreal Ratio = devicePixelRatioF();
-    const QRegion& Region = Event->region();
-    if (Region.rectCount() == 1 || Shown.isNull() || !isEnabled() ||
-        Shown.devicePixelRatio() != Ratio || Ratio != std::round(Ratio)) {
-        QLabel::paintEvent(Event);
-        return;
-    }
-    const int Rows = std::max(1, int(95 / Ratio));
-    const QRect Whole(contentsRect().topLeft(), Shown.deviceIndependentSize().toSize());
-    QPainter Painter(this);
-    for (const QRect& Part : Region) {
-        const QRect Seen = Part & Whole;
-        for (int Top = Seen.top(); Top <= Seen.bottom(); Top += Rows) {
-            const QRect Strip(Seen.left(), Top, Seen.width(),
-                              std::min(Rows, Seen.bottom() + 1 - Top));
-            const QRectF Source((Strip.topLeft() - Whole.topLeft()) * Ratio,
-                                QSizeF(Strip.size()) * Ratio);
-            Painter.drawPixmap(Strip, Shown, Source);
-        }
     }
 }

@@ -5,7 +5,7 @@
 
 // An image control: shows its picture at the top-left, unscaled, and reports left clicks.
 // To assistive technology it is a check box named by its place and what its picture shows,
-// checked while its frame is shown.
+// checked while its card is marked.
 class TCardImage : public QLabel {
     Q_OBJECT
 
@@ -18,8 +18,8 @@ public:
     void ShowNothing();
     // Where the slot lies ("Hand 2, card 3"), the start of its name.
     void SetPlace(const QString& Where);
-    // The widget whose being shown marks the card.
-    void SetFrame(QWidget* Shape);
+    // The bar whose being shown marks the card.
+    void SetBar(QWidget* Shape);
 
     QString SpokenName() const;
     // What the slot shows, the end of its name ("queen of suit 1", "face down").
@@ -35,7 +35,6 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
-    void paintEvent(QPaintEvent* Event) override;
 
 private:
     void SetShows(const QString& Text);
@@ -43,5 +42,5 @@ private:
     bool Pressed = false;
     QString Place;
     QString Shows = "empty";
-    QPointer<QWidget> Frame;
+    QPointer<QWidget> Bar;
 };

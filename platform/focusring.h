@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-// A frame drawn around whichever of its targets has the keyboard focus, outside the target's
+// A ring drawn around whichever of its targets has the keyboard focus, outside the target's
 // own edge, so the focus shows plainly against any colour the target and its surroundings
 // have. It takes no clicks and is hidden while none of its targets has the focus.
 class TFocusRing : public QWidget {

@@ -28,15 +28,14 @@ using TImageGroup = std::array<std::array<TCardImage*, 5>, 5>;
 using TLabelGroup = std::array<QLabel*, 5>;
 using TEditGroup = std::array<QLineEdit*, 5>;
 // shBorders[h][c][k]: k 0 top, 1 bottom, 2 left, 3 right.
-using TBorderGroup = std::array<std::array<std::array<TShape*, 4>, 5>, 5>;
+using TBarGroup = std::array<std::array<std::array<TShape*, 4>, 5>, 5>;
 
 constexpr uint32_t clKeepGreen = 65280; // $00FF00
 constexpr uint32_t clDiscardRed = 255;  // $0000FF
 
 // The fonts the table shows, in pixels, since Designer files keep points only: the window's
-// 18 for the menus, labels and button (TableFont), the title bold at 22, Label10 and the
-// boxes at 17. SetTableFonts returns the boxes' font.
-QFont TableFont(const QFont& Base);
+// 18 for the menus, labels and button, the title bold at 22, Label10 and the boxes at 17.
+// Returns the boxes' font.
 QFont SetTableFonts(QMainWindow* Window, Ui::TfPoker& Form);
 
 // The round's state is the action button's caption: the step its next click performs.
@@ -46,7 +45,7 @@ constexpr const char* CaptionHit = "Hit";
 
 void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edBets,
                 const TEditGroup& edHands, const TEditGroup& edPayOuts, const TLabelGroup& laBets,
-                const TBorderGroup& shBorders, QLineEdit* edBetTotal, QLineEdit* edPayoutTotal,
+                const TBarGroup& shBorders, QLineEdit* edBetTotal, QLineEdit* edPayoutTotal,
                 int32_t NumHands, int32_t DefaultBet, bool Clear);
 QString CardImageName(TCard Card);
 // Reads the picture from CardFolder() (its twice-size twin on a high-density screen), again
@@ -54,7 +53,7 @@ QString CardImageName(TCard Card);
 // folder was found ("cmagedeck/155.png", or the installed folder's absolute path), and the
 // reason when it cannot be loaded, leaving the slot empty.
 void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& imCards);
-void CardClick(const TBorderGroup& shBorders, int32_t h, int32_t c);
+void CardClick(const TBarGroup& shBorders, int32_t h, int32_t c);
 
 // Built from its form by inheriting the generated class, so the controls are the window's own
 // members under the form's names (btAction, edBet0).
@@ -86,7 +85,7 @@ public:
     TEditGroup edBets{};
     TEditGroup edHands{};
     TEditGroup edPayOuts{};
-    TBorderGroup shBorders{};
+    TBarGroup shBorders{};
 
     void FormCreate();
     void mGameNewClick();

@@ -4,7 +4,6 @@
 #include "platform/colors.h"
 #include "platform/failure.h"
 #include "platform/focusring.h"
-#include "platform/lineedit.h"
 #include "platform/menuitem.h"
 #include "platform/onscreen.h"
 #include "platform/reader.h"
@@ -18,8 +17,8 @@ TfPoker* fPoker = nullptr;
 
 namespace {
 
-// The selection frame along the inside edge of a card, in pixels.
-constexpr int FrameWidth = 4;
+// How thick the selection bars along the inside edges of a card are, in pixels.
+constexpr int BarWidth = 4;
 
 } // namespace
 
@@ -27,9 +26,6 @@ TfPoker::TfPoker(QWidget* Parent) : QMainWindow(Parent) {
     if (fPoker == nullptr) {
         fPoker = this;
     }
-    // Given before the controls are made, the window's font is theirs from the start rather
-    // than handed down to each.
-    setFont(TableFont(font()));
     setupUi(this);
     BuildLayout();
     ConnectHandlers();
@@ -117,8 +113,6 @@ void TfPoker::ConnectHandlers() {
             DescribeHands();
         });
     }
-    // Drawn again once the step has run (see eventFilter).
-    connect(btAction, &QPushButton::released, this, [this] { btAction->setUpdatesEnabled(true); });
     connect(btAction, &QPushButton::clicked, this, [this] {
         const QString Caption = btAction->text();
         QWidget* Focus = QApplication::focusWidget();
@@ -173,10 +167,10 @@ void TfPoker::FormCreate() {
         for (size_t c = 0; c < 5; ++c) {
             const QRect Card = imCards[h][c]->geometry();
             const QRect Bars[4] = {
-                {Card.left(), Card.top(), CardWidth, FrameWidth},
-                {Card.left(), Card.top() + CardHeight - FrameWidth, CardWidth, FrameWidth},
-                {Card.left(), Card.top(), FrameWidth, CardHeight},
-                {Card.left() + CardWidth - FrameWidth, Card.top(), FrameWidth, CardHeight},
+                {Card.left(), Card.top(), CardWidth, BarWidth},
+                {Card.left(), Card.top() + CardHeight - BarWidth, CardWidth, BarWidth},
+                {Card.left(), Card.top(), BarWidth, CardHeight},
+                {Card.left() + CardWidth - BarWidth, Card.top(), BarWidth, CardHeight},
             };
             for (size_t k = 0; k < 4; ++k) {
                 auto* Bar = new TShape(centralWidget());
@@ -186,8 +180,9 @@ void TfPoker::FormCreate() {
                 Bar->hide();
                 shBorders[h][c][k] = Bar;
             }
-            // The draw reads the mark at the top bar; so does the slot's checked state.
-            imCards[h][c]->SetFrame(shBorders[h][c][0]);
+            // A card is marked while its bars are shown; its image reads the mark at the top
+            // bar, for the draw and for its checked state alike.
+            imCards[h][c]->SetBar(shBorders[h][c][0]);
         }
     }
 
@@ -202,7 +197,7 @@ void TfPoker::mGameNewClick() {
     mOptionsCredit->setEnabled(true);
     btAction->setEnabled(true);
     Balance = 100;
-    SetText(edBalance, QString::number(Balance));
+    edBalance->setText(QString::number(Balance));
     AcceptedBets.fill(0);
     ResetTable(true);
     BuildDeck(Deck, DeckSize);

@@ -1,7 +1,6 @@
 #include "table/poker.h"
 
 #include "platform/cardfolder.h"
-#include "platform/lineedit.h"
 #include "platform/picture.h"
 #include "platform/reader.h"
 #include "platform/strtoint.h"
@@ -9,8 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -29,28 +26,11 @@ QString SpokenCard(const THandCard& Slot) {
     return QString("%1 of suit %2").arg(Rank).arg(Slot.Suit);
 }
 
-// The events on which a pressed button comes up and clicks: the left button's release, or
-// Space let go.
-bool ReleasesButton(const QEvent* Event) {
-    switch (Event->type()) {
-    case QEvent::MouseButtonRelease:
-        return static_cast<const QMouseEvent*>(Event)->button() == Qt::LeftButton;
-    case QEvent::KeyRelease: {
-        const auto* Key = static_cast<const QKeyEvent*>(Event);
-        return Key->key() == Qt::Key_Space && !Key->isAutoRepeat();
-    }
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
-// Each box is written once, with the text it ends with, and each control shown or hidden
-// once: a control left as it was is not repainted.
 void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edBets,
                 const TEditGroup& edHands, const TEditGroup& edPayOuts, const TLabelGroup& laBets,
-                const TBorderGroup& shBorders, QLineEdit* edBetTotal, QLineEdit* edPayoutTotal,
+                const TBarGroup& shBorders, QLineEdit* edBetTotal, QLineEdit* edPayoutTotal,
                 int32_t NumHands, int32_t DefaultBet, bool Clear) {
     QString BetTotal;
     for (size_t h = 0; h < 5; ++h) {
@@ -73,12 +53,12 @@ void ResetTable(THands& Hands, const TImageGroup& imCards, const TEditGroup& edB
             Bet = QString::number(DefaultBet);
             BetTotal = BetTotal.isEmpty() ? Bet : QString::number(StrToInt(BetTotal) + DefaultBet);
         }
-        SetText(edBets[h], Bet);
-        SetText(edHands[h], "");
-        SetText(edPayOuts[h], "");
+        edBets[h]->setText(Bet);
+        edHands[h]->setText("");
+        edPayOuts[h]->setText("");
     }
-    SetText(edBetTotal, BetTotal);
-    SetText(edPayoutTotal, "");
+    edBetTotal->setText(BetTotal);
+    edPayoutTotal->setText("");
 }
 
 QString CardImageName(TCard Card) {
@@ -87,9 +67,9 @@ QString CardImageName(TCard Card) {
 
 namespace {
 
-TFilePath InFolder(const TFilePath& Folder, const std::string& FileName) {
-    return {Folder.Bytes + '/' + FileName.c_str(),
-            QDir::toNativeSeparators(Folder.Name + '/' + QString::fromStdString(FileName))};
+TFilePath InFolder(const TFilePath& Folder, const QString& FileName) {
+    return {Folder.Bytes + '/' + FileName.toUtf8(),
+            QDir::toNativeSeparators(Folder.Name + '/' + FileName)};
 }
 
 } // namespace
@@ -97,11 +77,12 @@ TFilePath InFolder(const TFilePath& Folder, const std::string& FileName) {
 void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& imCards) {
     const THandCard& Slot = Hands[size_t(h)][size_t(c)];
     TCardImage* Image = imCards[size_t(h)][size_t(c)];
-    const int32_t Number = Slot.FaceUp ? CardNumber(Slot.Card()) : BackNumber;
+    // Face down, the back whatever the card.
+    const QString Name = Slot.FaceUp ? CardImageName(Slot.Card())
+                                     : QString::fromStdString(PictureFileName(BackNumber));
     const TFilePath Folder = CardFolder();
     QString Error;
-    std::optional<TPicture> Picture =
-        ReadPicture(InFolder(Folder, PictureFileName(Number)), Image->size(), 1, Error);
+    std::optional<TPicture> Picture = ReadPicture(InFolder(Folder, Name), Image->size(), 1, Error);
     if (!Picture) {
         // Never leave the card that was there before on view.
         Image->ShowNothing();
@@ -110,9 +91,10 @@ void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& i
     if (Image->devicePixelRatioF() > 1) {
         // The twin drawn at twice the size, where there is a readable one; any failure of
         // its own leaves the picture itself on view.
+        const int32_t Number = Slot.FaceUp ? CardNumber(Slot.Card()) : BackNumber;
+        const QString Twin = QString::fromStdString(TwinFileName(Number));
         QString Ignored;
-        const auto Sharp =
-            ReadPicture(InFolder(Folder, TwinFileName(Number)), Image->size(), 2, Ignored);
+        const auto Sharp = ReadPicture(InFolder(Folder, Twin), Image->size(), 2, Ignored);
         if (Sharp && Sharp->Size == Picture->Size * 2) {
             Picture = Sharp;
         }
@@ -120,12 +102,12 @@ void DisplayCard(int32_t h, int32_t c, const THands& Hands, const TImageGroup& i
     Image->ShowPicture(Picture->Corner, SpokenCard(Slot));
 }
 
-void CardClick(const TBorderGroup& shBorders, int32_t h, int32_t c) {
+void CardClick(const TBarGroup& shBorders, int32_t h, int32_t c) {
     if (fPoker == nullptr || fPoker->btAction->text() != CaptionHit) {
         return;
     }
     for (TShape* Bar : shBorders[size_t(h)][size_t(c)]) {
-        Bar->setVisible(!Bar->isVisible());
+        Bar->setVisible(Bar->isHidden());
     }
 }
 
@@ -142,13 +124,6 @@ void TfPoker::DisplayCard(int32_t h, int32_t c) {
 // while cards can be marked (the box is read-only then), and Return or Enter in a bet box
 // or on the button clicks the button. A held key does not click again.
 bool TfPoker::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == btAction && btAction->isDown() && ReleasesButton(Event)) {
-        // The button repaints as it comes up and, waiting on the window system for the frame
-        // before, again with the caption the step gives it: it is drawn once, after the step.
-        btAction->setUpdatesEnabled(false);
-        // A release that does not click draws it all the same.
-        QTimer::singleShot(0, btAction, [this] { btAction->setUpdatesEnabled(true); });
-    }
     if (Event->type() != QEvent::KeyPress) {
         return QMainWindow::eventFilter(Watched, Event);
     }
@@ -223,7 +198,7 @@ void TfPoker::TellStep(const QString& CaptionBefore, QWidget* FocusBefore) {
         return;
     }
     QString News = HandSummary(int32_t(Box - edBets.begin()));
-    if (btAction->text() == "Deal") {
+    if (btAction->text() == CaptionDeal) {
         News += ". Balance " + edBalance->text();
     }
     TellInBox(*Box, News + ". " + btAction->text());

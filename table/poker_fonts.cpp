@@ -11,12 +11,8 @@ QFont PixelFont(const QFont& Base, int Pixels, bool Bold = false) {
 
 } // namespace
 
-QFont TableFont(const QFont& Base) {
-    return PixelFont(Base, 18);
-}
-
 QFont SetTableFonts(QMainWindow* Window, Ui::TfPoker& Form) {
-    Window->setFont(TableFont(Window->font()));
+    Window->setFont(PixelFont(Window->font(), 18));
     Form.StaticText1->setFont(PixelFont(Window->font(), 22, true));
     Form.Label10->setFont(PixelFont(Window->font(), 17));
     const QFont EditFont = PixelFont(Window->font(), 17);

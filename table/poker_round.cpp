@@ -1,14 +1,8 @@
 #include "table/poker.h"
 
+#include "cards/rules.h"
 #include "platform/failure.h"
-#include "platform/lineedit.h"
 #include "platform/strtoint.h"
-
-namespace {
-
-constexpr int32_t CreditLimit = -50;
-
-} // namespace
 
 void TfPoker::btActionClick() {
     mOptionsCredit->setEnabled(false);
@@ -70,54 +64,33 @@ void TfPoker::DealStep() {
 }
 
 void TfPoker::BetStep() {
-    int32_t Total = 0;
-    QString Message;
-    int32_t Faulty = 0;
-    std::array<int32_t, 5> Bets{};
-    int32_t NewBalance = StrToInt(edBalance->text());
-
-    // Walked downwards, so the fault that remains is the lowest-numbered hand's.
+    const int32_t Balance = StrToInt(edBalance->text());
+    // Converted from the highest hand down: of several boxes that hold no number, the
+    // highest-numbered one's fails.
+    std::vector<std::optional<int32_t>> Bets(static_cast<size_t>(NumHands));
     for (int32_t h = NumHands - 1; h >= 0; --h) {
         const QString Text = edBets[size_t(h)]->text();
-        if (Text.isEmpty()) {
-            Message = "Missing bet(s)!";
-            Faulty = h;
-            continue;
-        }
-        const int32_t Bet = StrToInt(Text);
-        if (Bet >= 0 && Bet <= 5) {
-            Total += Bet;
-            Bets[size_t(h)] = Bet;
-        } else {
-            Message = "Invalid bet(s)!";
-            Faulty = h;
+        if (!Text.isEmpty()) {
+            Bets[size_t(h)] = StrToInt(Text);
         }
     }
-
-    if (Message.isEmpty()) {
-        SetText(edBetTotal, QString::number(Total));
-        NewBalance -= Total;
-        if (mOptionsCredit->isChecked() && NewBalance < CreditLimit) {
-            Message = "Sorry, you are going beyond your credit!";
-            Faulty = 0;
-        } else if (!mOptionsCredit->isChecked() && NewBalance < 0) {
-            Message = "Sorry, you are not allowed to get credit!";
-            Faulty = 0;
-        }
+    const TBetCheck Check = CheckBets(Bets, Balance, mOptionsCredit->isChecked());
+    if (Check.Total) {
+        edBetTotal->setText(QString::number(*Check.Total));
     }
-
-    if (!Message.isEmpty()) {
-        MessageBox(Message, GameTitle, QMessageBox::Critical);
-        FocusBet(Faulty);
+    if (!Check.Message.empty()) {
+        MessageBox(QString::fromStdString(Check.Message), GameTitle, QMessageBox::Critical);
+        FocusBet(Check.Faulty);
         return;
     }
 
     // The round moves on before any picture is read, so a picture that fails to load
     // cannot leave the bets charged while the button still asks for them.
-    SetText(edBalance, QString::number(NewBalance));
-    AcceptedBets = Bets;
+    edBalance->setText(QString::number(Check.Balance));
+    AcceptedBets.fill(0);
     for (int32_t h = 0; h < NumHands; ++h) {
-        SetReadOnly(edBets[size_t(h)], true);
+        AcceptedBets[size_t(h)] = *Bets[size_t(h)];
+        edBets[size_t(h)]->setReadOnly(true);
         for (THandCard& Slot : Hands[size_t(h)]) {
             Slot.FaceUp = true;
         }
@@ -136,13 +109,13 @@ void TfPoker::HitStep() {
     QString Failure;
     for (int32_t h = 0; h < NumHands; ++h) {
         for (int32_t c = 0; c < 5; ++c) {
-            auto& Bars = shBorders[size_t(h)][size_t(c)];
-            const bool Marked = Bars[0]->isVisible();
+            // Marked while its bars are shown, as the card's image reads at the top bar.
+            const bool Marked = imCards[size_t(h)][size_t(c)]->Marked();
             if (mOptionsDiscard->isChecked() == Marked) {
                 DrawCard(h, c);
                 ShowCard(h, c, Failure);
             }
-            for (TShape* Bar : Bars) {
+            for (TShape* Bar : shBorders[size_t(h)][size_t(c)]) {
                 Bar->hide();
             }
         }
@@ -155,25 +128,23 @@ void TfPoker::HitStep() {
         for (size_t c = 0; c < 5; ++c) {
             Cards[c] = Hands[size_t(h)][c].Card();
         }
-        const std::string Category = EvaluateHand(Cards, EvalCards);
-        SetText(edHands[size_t(h)], QString::fromStdString(Category));
-        if (const auto Pay = LookupPayout(Category, AcceptedBets[size_t(h)])) {
-            SetText(edPayOuts[size_t(h)],
-                    QString("Wins %1 x %2").arg(AcceptedBets[size_t(h)]).arg(Pay->Multiplier));
-            Payout += Pay->Win;
+        const THandPay Pay = PayHand(Cards, AcceptedBets[size_t(h)], EvalCards);
+        edHands[size_t(h)]->setText(QString::fromStdString(Pay.Category));
+        if (!Pay.Line.empty()) {
+            edPayOuts[size_t(h)]->setText(QString::fromStdString(Pay.Line));
         }
+        Payout += Pay.Win;
     }
     NewBalance += Payout;
-    SetText(edBalance, QString::number(NewBalance));
-    SetText(edPayoutTotal, QString::number(Payout));
+    edBalance->setText(QString::number(NewBalance));
+    edPayoutTotal->setText(QString::number(Payout));
     btAction->setText(CaptionDeal);
     for (QLineEdit* Box : edBets) {
-        SetReadOnly(Box, false);
+        Box->setReadOnly(false);
     }
     ReportShowFailure(Failure);
 
-    const bool Credit = mOptionsCredit->isChecked();
-    if ((Credit && NewBalance == CreditLimit) || (!Credit && NewBalance == 0)) {
+    if (GameOver(NewBalance, mOptionsCredit->isChecked())) {
         MessageBox("Sorry, but you have no more money left. Maybe, you will have more luck next "
                    "week. Bye.",
                    "Game over", QMessageBox::Information);

@@ -438,7 +438,7 @@ inline void Click(TfPoker& W) {
     QTest::mouseClick(W.btAction, Qt::LeftButton);
 }
 
-// A click in the middle of card c of hand h, where no frame bar lies.
+// A click in the middle of card c of hand h, where no bar lies.
 inline void Mark(TfPoker& W, int h, int c) {
     QTest::mouseClick(W.imCards[size_t(h)][size_t(c)], Qt::LeftButton, {}, QPoint(35, 48));
 }

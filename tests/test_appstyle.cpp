@@ -1,12 +1,8 @@
 #include "platform/appstyle.h"
-#include "platform/lineedit.h"
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QLinearGradient>
 #include <QMenuBar>
 #include <QPainter>
-#include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
 
@@ -24,19 +20,6 @@ public:
         return QProxyStyle::standardIcon(Which, Option, Widget);
     }
     mutable int Asked = 0;
-};
-
-// The application's style over Fusion, counting the frames of line edits it draws: a panel
-// drawn from its kept picture draws none.
-class TFrameCountingStyle : public TAppStyle {
-public:
-    TFrameCountingStyle() : TAppStyle(QStyleFactory::create("fusion")) {}
-    void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
-                       const QWidget* Widget) const override {
-        Frames += Element == PE_FrameLineEdit;
-        TAppStyle::drawPrimitive(Element, Option, Painter, Widget);
-    }
-    mutable int Frames = 0;
 };
 
 QImage Drawn(const QIcon& Icon, QSize Size, QIcon::Mode Mode) {
@@ -57,8 +40,6 @@ private slots:
     void sameAsTheStyles_data();
     void sameAsTheStyles();
     void styleGoneFirst();
-    void keptPanelAsDrawn_data();
-    void keptPanelAsDrawn();
 };
 
 void TestAppStyle::readOnlyOnceWanted() {
@@ -134,76 +115,6 @@ void TestAppStyle::styleGoneFirst() {
     Style.reset();
     QVERIFY(Icon.pixmap(16).isNull());
     QVERIFY(Icon.isNull());
-}
-
-void TestAppStyle::keptPanelAsDrawn_data() {
-    QTest::addColumn<QString>("Look");
-    QTest::addColumn<qreal>("Scale");
-    QTest::addColumn<int>("Format");
-    QTest::addColumn<bool>("Kept");
-    for (const auto& [Look, Kept] :
-         {std::pair{"editable", true}, std::pair{"read-only", true}, std::pair{"disabled", true},
-          std::pair{"focused", true}, std::pair{"see-through base", false}}) {
-        for (const qreal Scale : {1.0, 2.0}) {
-            for (const auto Format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
-                QTest::addRow("%s, x%g, %s", Look, Scale,
-                              Format == QImage::Format_RGB32 ? "RGB32" : "ARGB32P")
-                    << QString(Look) << Scale << int(Format) << Kept;
-            }
-        }
-    }
-}
-
-// A box repainted in its text area, and then whole, shows what Fusion itself draws, over a
-// background that differs from pixel to pixel; only the text area's repaint is drawn from
-// the kept picture, which a see-through base never is.
-void TestAppStyle::keptPanelAsDrawn() {
-    QFETCH(QString, Look);
-    QFETCH(qreal, Scale);
-    QFETCH(int, Format);
-    QFETCH(bool, Kept);
-    TFrameCountingStyle App;
-    std::unique_ptr<QStyle> Fusion(QStyleFactory::create("fusion"));
-    QWidget Window;
-    Window.resize(200, 60);
-    auto* Box = new QLineEdit("Royal Flush", &Window);
-    Box->setGeometry(10, 10, 156, 31);
-    auto* Other = new QLineEdit(&Window);
-    Other->setGeometry(10, 45, 50, 10);
-    Box->setReadOnly(Look == "read-only");
-    Box->setEnabled(Look != "disabled");
-    if (Look == "see-through base") {
-        QPalette Palette = Box->palette();
-        Palette.setColor(QPalette::Base, QColor(0, 0, 255, 128));
-        Box->setPalette(Palette);
-    }
-    Window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&Window));
-    (Look == "focused" ? Box : Other)->setFocus();
-    QCOMPARE(Box->hasFocus(), Look == "focused");
-
-    const auto Render = [&](QStyle* Style, const QRegion& Part) {
-        Box->setStyle(Style);
-        QImage Image(Box->size() * Scale, QImage::Format(Format));
-        Image.setDevicePixelRatio(Scale);
-        QPainter Painter(&Image);
-        QLinearGradient Ground(0, 0, Box->width(), Box->height());
-        Ground.setColorAt(0, Qt::darkGreen);
-        Ground.setColorAt(1, Qt::yellow);
-        Painter.fillRect(Box->rect(), Ground);
-        Box->render(&Painter, {}, Part, QWidget::RenderFlags());
-        Painter.end();
-        return Image;
-    };
-    const QRegion Text(TextArea(Box));
-    const QImage Want = Render(Fusion.get(), Text);
-    QCOMPARE(Render(&App, Text), Want); // the picture is made
-    const int Made = App.Frames;
-    QCOMPARE(Render(&App, Text), Want); // and kept
-    QCOMPARE(App.Frames == Made, Kept);
-    QCOMPARE(Render(&App, QRegion(Box->rect())), Render(Fusion.get(), QRegion(Box->rect())));
-    QCOMPARE(App.Frames > Made, true); // a whole box is drawn by the style itself
-    Box->setStyle(nullptr);
 }
 
 QTEST_MAIN(TestAppStyle)

@@ -219,12 +219,12 @@ void TestCardArt::pipInkGrowsWithValue() {
     }
 }
 
-// The game draws its 4-pixel selection frame over the card's rim, so nothing but
-// the outline and the rounded corners may sit there.
+// The game draws its 4-pixel selection bars over the card's rim, so nothing but the
+// outline and the rounded corners may sit there.
 void TestCardArt::selectionBandStaysBlank_data() {
     QTest::addColumn<int>("Scale");
     QTest::newRow("pictures") << 1;
-    QTest::newRow("twins, under a frame of twice as many pixels") << 2;
+    QTest::newRow("twins, under bars of twice as many pixels") << 2;
 }
 
 void TestCardArt::selectionBandStaysBlank() {

@@ -230,7 +230,7 @@ public:
             for (size_t c = 0; c < 5; ++c) {
                 for (const TShape* Bar : W.shBorders[h][c]) {
                     if (Bar->isVisible() != M.Marked[h][c]) {
-                        Fault(QString("frame of card %1%2 shown %3, expected %4")
+                        Fault(QString("bars of card %1%2 shown %3, expected %4")
                                   .arg(h)
                                   .arg(c)
                                   .arg(Bar->isVisible())
@@ -448,9 +448,9 @@ private:
         const int h = Below(5);
         const int c = Below(5);
         TCardImage* Image = W.imCards[size_t(h)][size_t(c)];
-        const bool OnFrame = Below(2) == 0;
+        const bool OnBar = Below(2) == 0;
         QPoint At;
-        if (OnFrame) {
+        if (OnBar) {
             // A point of the 4-pixel band along one of the four edges.
             const int Across = Below(4);
             switch (Below(4)) {
@@ -472,12 +472,12 @@ private:
         }
         // Through the window, so whichever widget lies at the point takes the click.
         QTest::mouseClick(W.windowHandle(), Qt::LeftButton, {}, Image->mapTo(&W, At));
-        const bool Blocked = OnFrame && M.Marked[size_t(h)][size_t(c)];
+        const bool Blocked = OnBar && M.Marked[size_t(h)][size_t(c)];
         if (M.Caption == "Hit" && !Blocked) {
             M.Marked[size_t(h)][size_t(c)] = !M.Marked[size_t(h)][size_t(c)];
         }
         return QString("click %1 of card %2%3 at %4,%5")
-            .arg(OnFrame ? "frame" : "inside")
+            .arg(OnBar ? "bar" : "inside")
             .arg(h)
             .arg(c)
             .arg(At.x())

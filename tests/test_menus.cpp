@@ -33,7 +33,7 @@ QStringList Snapshot(const TfPoker& W) {
     for (size_t h = 0; h < 5; ++h) {
         State << QString("laBet%1 %2").arg(h).arg(W.laBets[h]->isVisibleTo(&W));
         for (size_t c = 0; c < 5; ++c) {
-            State << QString("card %1%2 shows %3 up %4 frame %5 colour %6")
+            State << QString("card %1%2 shows %3 up %4 bars %5 colour %6")
                          .arg(h)
                          .arg(c)
                          .arg(Shown(W.imCards[h][c]))
@@ -46,7 +46,7 @@ QStringList Snapshot(const TfPoker& W) {
 }
 
 // Brings a fresh game to the state that the caption names: "Bet" with cards dealt, "Hit"
-// with a frame on card 1 0, "Deal" after a whole round with its results on view.
+// with card 1 0 marked, "Deal" after a whole round with its results on view.
 void PlayTo(TfPoker& W, const QString& State) {
     Click(W);
     for (QLineEdit* Box : W.edBets) {

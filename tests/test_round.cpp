@@ -1,14 +1,9 @@
 #include "cards/notation.h"
-#include "platform/lineedit.h"
 #include "tests/tablefixture.h"
 
 #include <QElapsedTimer>
-#include <QHash>
-#include <QPaintEvent>
-#include <QRegion>
+#include <QPainter>
 #include <QScreen>
-
-#include <cmath>
 
 #include <sys/resource.h>
 
@@ -37,34 +32,25 @@ QImage Expected(int Number, const QString& Kind) {
     return Picture;
 }
 
-// Where each widget of a window paints, from its creation until Take().
-class TPaintLog : public QObject {
-public:
-    explicit TPaintLog(const QWidget* Window) : Window(Window) { qApp->installEventFilter(this); }
-    ~TPaintLog() override { qApp->removeEventFilter(this); }
-    TPaintLog(const TPaintLog&) = delete;
-    TPaintLog& operator=(const TPaintLog&) = delete;
-
-    // Paints what is pending, then hands over what painted and forgets it. The window
-    // system paces the paints, a frame at a time.
-    QHash<const QWidget*, QRegion> Take() {
-        QTest::qWait(100);
-        return std::exchange(Painted, {});
+// Whether the window on the screen shows what it draws afresh, but for the focused widget,
+// whose caret blinks. Offscreen at scale 2 the screen holds only the window's top-left part.
+bool ScreenShowsWindow(QWidget& Window) {
+    QImage Screen = Window.screen()->grabWindow(Window.winId()).toImage();
+    if (Screen.isNull()) {
+        return true; // read back only where the platform can (not on Wayland)
     }
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::Paint && Watched->isWidgetType() &&
-            Window->isAncestorOf(static_cast<QWidget*>(Watched))) {
-            Painted[static_cast<QWidget*>(Watched)] += static_cast<QPaintEvent*>(Event)->region();
+    const qreal Ratio = Window.devicePixelRatioF();
+    QImage Fresh = Window.grab().toImage().copy(Screen.rect());
+    Screen = Screen.convertToFormat(QImage::Format_RGB32);
+    Fresh = Fresh.convertToFormat(QImage::Format_RGB32);
+    if (QWidget* Focus = QApplication::focusWidget(); Focus != nullptr && Focus != &Window) {
+        const QRect Place(Focus->mapTo(&Window, QPoint()) * Ratio, Focus->size() * Ratio);
+        for (QImage* Image : {&Screen, &Fresh}) {
+            QPainter(Image).fillRect(Place, Qt::black);
         }
-        return false;
     }
-
-private:
-    const QWidget* Window;
-    QHash<const QWidget*, QRegion> Painted;
-};
+    return Screen == Fresh;
+}
 
 } // namespace
 
@@ -93,8 +79,7 @@ private slots:
     void pictureFailureComesBeforeGameOver();
     void hostilePictures_data();
     void hostilePictures();
-    void repaintsOnlyWhatChanged();
-    void buttonDrawnOncePerClick();
+    void screenShowsEachStep();
 
 private:
     TTableSession Session;
@@ -360,7 +345,7 @@ void TestRound::drawByMarkAndMode() {
     for (int c : marked) {
         Mark(W, 0, c);
     }
-    Mark(W, 4, 4); // a frame out of play stays through the draw
+    Mark(W, 4, 4); // a mark out of play stays through the draw
     Click(W);
     QCOMPARE(HandText(W, 0), after);
     for (size_t c = 0; c < 5; ++c) {
@@ -920,159 +905,28 @@ void TestRound::hostilePictures() {
     }
 }
 
-// A control is repainted only when its look changes: a box keeping its text, a kept card,
-// a card shown again with the same picture and the cards beneath a frame are left alone.
-void TestRound::repaintsOnlyWhatChanged() {
+// After each step the screen shows the table as the window draws it: no card, bar or box is
+// left as it was where it changed.
+void TestRound::screenShowsEachStep() {
     TfPoker& W = *Window;
     W.mOptionsBetDefault1->trigger();
-    TPaintLog Log(&W);
-    Log.Take();
-
-    // Laying the table again as it lies changes nothing.
-    W.mOptionsBetDefault1->trigger();
-    QCOMPARE(Log.Take().size(), 0);
-
-    Click(W); // Deal
-    auto Painted = Log.Take();
-    for (size_t h = 0; h < 5; ++h) {
-        for (size_t c = 0; c < 5; ++c) {
-            QVERIFY(Painted.contains(W.imCards[h][c]));
-        }
-        QVERIFY(!Painted.contains(W.edHands[h]));
-        QVERIFY(!Painted.contains(W.edPayOuts[h]));
+    QTRY_VERIFY2(ScreenShowsWindow(W), "before the deal");
+    Click(W);
+    QTRY_VERIFY2(ScreenShowsWindow(W), "after Deal");
+    Click(W);
+    QTRY_VERIFY2(ScreenShowsWindow(W), "after Bet");
+    for (int h = 0; h < 5; ++h) {
+        Mark(W, h, h);
+        Mark(W, h, 4 - h);
     }
-    // The focused box shows its text selected; the others keep theirs.
-    for (size_t h = 1; h < 5; ++h) {
-        QVERIFY(!Painted.contains(W.edBets[h]));
-    }
-    QVERIFY(!Painted.contains(W.edBetTotal));
-    QVERIFY(!Painted.contains(W.edPayoutTotal));
-
-    Click(W); // Bet
-    Log.Take();
+    QTRY_VERIFY2(ScreenShowsWindow(W), "after the marks");
     Mark(W, 0, 0);
-    Painted = Log.Take();
-    QVERIFY(Painted.contains(W.shBorders[0][0][0]));
-    QVERIFY(!Painted.contains(W.imCards[0][0])); // the bars cover it
-
-    Click(W); // Hit
-    Painted = Log.Take();
-    const QRect Card = W.imCards[0][0]->rect();
-    const QRegion Frame = QRegion(Card) - QRegion(Card.adjusted(4, 4, -4, -4));
-    QVERIFY(Painted.contains(W.imCards[0][0]));
-    QCOMPARE(Painted[W.imCards[0][0]] - Frame, QRegion());
-    QCOMPARE(Painted[W.imCards[0][1]], QRegion(Card)); // replaced
-    // The bets turn editable again and look just as they did.
-    for (QLineEdit* Box : W.edBets) {
-        QVERIFY(!Box->isReadOnly());
-        QVERIFY(Box->hasFocus() || !Painted.contains(Box));
-    }
-    // What the window shows where the frame was is the card, as the card draws itself whole;
-    // read back where the platform can (not on Wayland).
-    const QImage Screen = W.screen()->grabWindow(W.winId()).toImage();
-    for (const size_t c : {0, 1}) {
-        if (Screen.isNull()) {
-            break;
-        }
-        TCardImage* Kept = W.imCards[0][c];
-        const qreal Ratio = W.devicePixelRatioF();
-        const QRect OnScreen(Kept->mapTo(&W, QPoint()) * Ratio, Kept->size() * Ratio);
-        QImage Shown = Screen.copy(OnScreen);
-        Shown.setDevicePixelRatio(Ratio);
-        QCOMPARE(Shown.convertToFormat(QImage::Format_RGB32),
-                 Kept->grab().toImage().convertToFormat(QImage::Format_RGB32));
-    }
-    // The results repaint only where their text is drawn, at a whole scale.
-    const bool Whole = W.devicePixelRatioF() == std::round(W.devicePixelRatioF());
-    std::vector<QLineEdit*> Results(W.edHands.begin(), W.edHands.end());
-    Results.push_back(W.edPayoutTotal);
-    for (QLineEdit* Box : Results) {
-        QCOMPARE(Painted[Box], QRegion(Whole ? TextArea(Box) : Box->rect()));
-    }
-    std::vector<QLineEdit*> Boxes(W.edBets.begin(), W.edBets.end());
-    Boxes.insert(Boxes.end(), W.edHands.begin(), W.edHands.end());
-    Boxes.insert(Boxes.end(), W.edPayOuts.begin(), W.edPayOuts.end());
-    Boxes.insert(Boxes.end(), {W.edBalance, W.edBetTotal, W.edPayoutTotal});
-    const QImage Fresh = W.grab().toImage();
-    for (QLineEdit* Box : Boxes) {
-        const qreal Ratio = W.devicePixelRatioF();
-        const QRect Place(Box->mapTo(&W, QPoint()) * Ratio, Box->size() * Ratio);
-        // A caret blinks in a focused box. The offscreen platform scaled gives only the
-        // window's top-left part.
-        if (Box->hasFocus() || !Screen.rect().contains(Place)) {
-            continue;
-        }
-        QCOMPARE(Screen.copy(Place).convertToFormat(QImage::Format_RGB32),
-                 Fresh.copy(Place).convertToFormat(QImage::Format_RGB32));
-    }
-    Log.Take(); // the grabs
-
-    // The same picture, as the same pixmap or as a new one with the same pixels.
-    TCardImage* Image = W.imCards[0][1];
-    Image->ShowPicture(Image->pixmap(), "ace of suit 0");
-    QCOMPARE(Log.Take().size(), 0);
-    Image->ShowPicture(QPixmap::fromImage(Image->pixmap().toImage()), "ace of suit 0");
-    QCOMPARE(Log.Take().size(), 0);
-    QPixmap Other = Image->pixmap();
-    Other.fill(Qt::blue);
-    Image->ShowPicture(Other, "ace of suit 0");
-    QVERIFY(Log.Take().contains(Image));
-    QCOMPARE(Image->pixmap().toImage(), Other.toImage());
-    Image->ShowNothing();
-    QVERIFY(Log.Take().contains(Image));
-    Image->ShowNothing();
-    QCOMPARE(Log.Take().size(), 0);
-}
-
-// How often one widget has painted since the last Take().
-class TPaintCount : public QObject {
-public:
-    explicit TPaintCount(QWidget* Widget) : Widget(Widget) { Widget->installEventFilter(this); }
-
-    int Take() {
-        QTest::qWait(100);
-        return std::exchange(Count, 0);
-    }
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        Count += Watched == Widget && Event->type() == QEvent::Paint;
-        return false;
-    }
-
-private:
-    QWidget* Widget;
-    int Count = 0;
-};
-
-// A click draws the button once, as the step leaves it, by the mouse or by Space; a press
-// let go off the button clicks nothing and draws the button up again.
-void TestRound::buttonDrawnOncePerClick() {
-    TfPoker& W = *Window;
-    W.mOptionsBetDefault1->trigger();
-    TPaintCount Paints(W.btAction);
-    for (const char* Next : {CaptionBet, CaptionHit, CaptionDeal}) {
-        QTest::mousePress(W.btAction, Qt::LeftButton);
-        Paints.Take();
-        QTest::mouseRelease(W.btAction, Qt::LeftButton);
-        QCOMPARE(W.btAction->text(), Next);
-        QCOMPARE(Paints.Take(), 1);
-    }
-    W.btAction->setFocus();
-    Paints.Take();
-    QTest::keyPress(W.btAction, Qt::Key_Space);
-    Paints.Take();
-    QTest::keyRelease(W.btAction, Qt::Key_Space);
-    QCOMPARE(W.btAction->text(), CaptionBet);
-    QCOMPARE(Paints.Take(), 1);
-
-    QTest::mousePress(W.btAction, Qt::LeftButton);
-    Paints.Take();
-    QTest::mouseRelease(W.btAction, Qt::LeftButton, {}, QPoint(-5, -5));
-    QCOMPARE(W.btAction->text(), CaptionBet);
-    QVERIFY(!W.btAction->isDown());
-    QCOMPARE(Paints.Take(), 1);
-    QVERIFY(W.btAction->updatesEnabled());
+    QTRY_VERIFY2(ScreenShowsWindow(W), "after a mark taken back");
+    Click(W);
+    QTRY_VERIFY2(ScreenShowsWindow(W), "after Hit");
+    W.mOptionsDiscard->trigger();
+    Click(W);
+    QTRY_VERIFY2(ScreenShowsWindow(W), "after the next Deal, in red");
 }
 
 QTEST_MAIN(TestRound)

@@ -43,7 +43,7 @@ private slots:
     void displayCardReadsTheFileAfresh();
     void picturesReadAfreshAtEveryShow();
     void cardClickOnlyAtHit();
-    void clickOnFrameKeepsMark();
+    void clickOnBarKeepsMark();
     void missingPicturesAreReported_data();
     void missingPicturesAreReported();
     void accessibleTable_data();
@@ -527,6 +527,13 @@ void TestTable::picturesReadAfreshAtEveryShow() {
 
 void TestTable::cardClickOnlyAtHit() {
     TfPoker& W = *Window;
+    // A click toggles the mark by the bars' own state, also before the window is first shown.
+    W.btAction->setText("Hit");
+    W.imCard12Click();
+    QVERIFY(W.imCard12->Marked());
+    W.imCard12Click();
+    QVERIFY(!W.imCard12->Marked());
+    QVERIFY(W.shBorders[1][2][3]->isHidden());
     W.show();
     QVERIFY(QTest::qWaitForWindowExposed(&W));
     // A screen reader's action on the card is a click.
@@ -565,7 +572,7 @@ void TestTable::cardClickOnlyAtHit() {
     QVERIFY(W.shBorders[4][0][3]->isVisible());
 }
 
-void TestTable::clickOnFrameKeepsMark() {
+void TestTable::clickOnBarKeepsMark() {
     TfPoker& W = *Window;
     W.show();
     QVERIFY(QTest::qWaitForWindowExposed(&W));
@@ -574,7 +581,7 @@ void TestTable::clickOnFrameKeepsMark() {
     const QPoint Corner = W.imCard31->geometry().topLeft();
     QTest::mouseClick(Central->childAt(Corner + QPoint(2, 2)), Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(W.shBorders[3][1][0]->isVisible());
-    // The frame now lies above the card: a click on it reaches a bar and changes nothing.
+    // The bars now lie above the card: a click on one reaches the bar and changes nothing.
     for (const QPoint& Offset : {QPoint(2, 2), QPoint(35, 94), QPoint(1, 50), QPoint(69, 50)}) {
         QWidget* Target = Central->childAt(Corner + Offset);
         QVERIFY(qobject_cast<TShape*>(Target) != nullptr);
@@ -777,7 +784,7 @@ double Contrast(QColor A, QColor B) {
 
 } // namespace
 
-// The keyboard focus always shows: a frame at least 2 pixels wide around the focused bet box
+// The keyboard focus always shows: a ring at least 2 pixels wide around the focused bet box
 // or button that stands out 3:1 from the colours on both sides of it, and a highlighted menu
 // title while the menu bar holds the keyboard; Escape or a click on the table gives the focus
 // back.
@@ -797,13 +804,13 @@ void TestTable::focusShows() {
         QCOMPARE(Ring->geometry(), Box.adjusted(-TFocusRing::Width, -TFocusRing::Width,
                                                 TFocusRing::Width, TFocusRing::Width));
         const QImage Shot = W.centralWidget()->grab().toImage();
-        // Along the left edge, halfway down: the table, the frame, the target's own edge.
+        // Along the left edge, halfway down: the table, the ring, the target's own edge.
         const int y = Box.center().y();
         const QColor Outside = Shot.pixelColor(Box.left() - TFocusRing::Width - 1, y);
         const QColor Inside = Shot.pixelColor(Box.left(), y);
         for (int x = Box.left() - TFocusRing::Width; x < Box.left(); ++x) {
-            const QColor Frame = Shot.pixelColor(x, y);
-            QVERIFY2(Contrast(Frame, Outside) >= 3 && Contrast(Frame, Inside) >= 3,
+            const QColor Drawn = Shot.pixelColor(x, y);
+            QVERIFY2(Contrast(Drawn, Outside) >= 3 && Contrast(Drawn, Inside) >= 3,
                      qPrintable(Target->objectName()));
         }
         QTest::keyClick(Target, Qt::Key_Tab);
