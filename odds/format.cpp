@@ -98,20 +98,24 @@ std::string Percent(int64_t Part, int64_t Whole) {
     return Percent(TBigUInt(static_cast<uint64_t>(Part)), TBigUInt(static_cast<uint64_t>(Whole)));
 }
 
-std::string Wrapped(const std::string& Text) {
+std::string Wrapped(const std::string& Text, size_t Indent) {
+    const std::string Margin = "\n" + std::string(Indent, ' ');
     std::string Result;
-    size_t Column = 0;
-    std::istringstream Words(Text);
-    for (std::string Word; Words >> Word;) {
-        // Columns, not bytes: a character of several bytes takes one.
-        const auto Width = static_cast<size_t>(std::count_if(
-            Word.begin(), Word.end(), [](char Byte) { return (Byte & 0xc0) != 0x80; }));
-        if (Column > 0 && Column + 1 + Width > 90) {
-            Result += "\n";
-            Column = 0;
+    std::istringstream Lines(Text);
+    for (std::string Line; std::getline(Lines, Line); Result += Lines.eof() ? "" : Margin) {
+        size_t Column = Indent;
+        std::istringstream Words(Line);
+        for (std::string Word; Words >> Word;) {
+            // Columns, not bytes: a character of several bytes takes one.
+            const auto Width = static_cast<size_t>(std::count_if(
+                Word.begin(), Word.end(), [](char Byte) { return (Byte & 0xc0) != 0x80; }));
+            if (Column > Indent && Column + 1 + Width > 90) {
+                Result += Margin;
+                Column = Indent;
+            }
+            Result += (Column > Indent ? " " : "") + Word;
+            Column += (Column > Indent ? 1 : 0) + Width;
         }
-        Result += (Column > 0 ? " " : "") + Word;
-        Column += (Column > 0 ? 1 : 0) + Width;
     }
     return Result + "\n";
 }

@@ -27,8 +27,10 @@ std::string Pad(std::string Text, size_t Width, bool Right = false);
 std::string Percent(const TBigUInt& Part, const TBigUInt& Whole);
 std::string Percent(int64_t Part, int64_t Whole);
 
-// Text in lines of at most 90 columns, broken between words.
-std::string Wrapped(const std::string& Text);
+// Text in lines of at most 90 columns, broken between words; a new line in the text starts
+// one. Each line's words start at column Indent: the caller has filled the first line's
+// columns before it, and the others begin with as many spaces.
+std::string Wrapped(const std::string& Text, size_t Indent = 0);
 
 // Draws the bar on a terminal only, and once a run has taken a second, so quick runs stay
 // quiet and a log gets no bar.

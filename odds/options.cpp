@@ -169,7 +169,7 @@ std::string ForText(uint32_t For) {
 
 // The help's lines of the options, each text wrapped to 90 columns beside the names.
 std::string OptionsHelp() {
-    constexpr size_t Indent = 23, Width = 90;
+    constexpr size_t Indent = 23;
     const std::string Margin = "\n" + std::string(Indent, ' ');
     std::string Help;
     for (const TOptionRow& Row : OptionRows) {
@@ -194,21 +194,7 @@ std::string OptionsHelp() {
         if (const size_t Range = Text.find("%R"); Range != std::string::npos) {
             Text.replace(Range, 2, std::to_string(Row.Least) + " to " + std::to_string(Row.Most));
         }
-        // Words fill each line; a new line in the text starts one.
-        std::istringstream Lines(Text);
-        for (std::string Line; std::getline(Lines, Line); Help += Lines.eof() ? "" : Margin) {
-            size_t Column = Indent;
-            std::istringstream Words(Line);
-            for (std::string Word; Words >> Word;) {
-                if (Column > Indent && Column + 1 + Word.size() > Width) {
-                    Help += Margin;
-                    Column = Indent;
-                }
-                Help += (Column > Indent ? " " : "") + Word;
-                Column += (Column > Indent ? 1 : 0) + Word.size();
-            }
-        }
-        Help += "\n";
+        Help += Wrapped(Text, Indent);
     }
     return Help;
 }
