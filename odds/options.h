@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+// What the command line asks for: the command, its other words (the cards of hand and
+// table) and the value of each option.
 struct TOptions {
     std::string Command;
     std::vector<std::string> Words;
@@ -28,6 +30,7 @@ struct TOptions {
     uint32_t Given = 0; // a bit for each option given, in the order of the table
 };
 
+// A command line that cannot be run: its message is shown and the program exits 2.
 struct TUsageError {
     std::string Message;
 };
