@@ -4,6 +4,7 @@
 #include "odds/lookup.h"
 #include "odds/round.h"
 #include "tests/cardfixture.h"
+#include "tests/oddsfixture.h"
 
 #include <QFile>
 #include <QProcess>
@@ -61,15 +62,6 @@ uint32_t MaskOf(const TDeal& Deal, const QString& Held) {
     return Mask;
 }
 
-// The pool of a deal with the seen cards taken out.
-TPool PoolWithout(int32_t Packs, const std::vector<int32_t>& Seen) {
-    TPool Pool = FullPool(Packs);
-    for (const int32_t Type : Seen) {
-        --Pool[static_cast<size_t>(Type)];
-    }
-    return Pool;
-}
-
 // Nine pays, royal flush down to pair, separated by commas.
 TPayTable PaysOf(const QString& Text) {
     const QStringList Fields = Text.split(',');
@@ -107,16 +99,6 @@ struct TBrute {
     int64_t PaySum = 0;
     int64_t Draws = 0;
 };
-
-// The card types of the packs less those gone, each copy once.
-std::vector<int32_t> PacksWithout(int32_t Packs, const std::vector<int32_t>& Gone) {
-    std::vector<int32_t> Rest;
-    for (int32_t Type = 0; Type < 52; ++Type) {
-        const auto Copies = Packs - std::count(Gone.begin(), Gone.end(), Type);
-        Rest.insert(Rest.end(), static_cast<size_t>(std::max<int64_t>(Copies, 0)), Type);
-    }
-    return Rest;
-}
 
 // Every draw for one hold, straight from EvaluateHand: the first FromRest cards drawn come
 // from Rest (the unknown cards, any copies), any others from every card of the packs, as

@@ -2,6 +2,7 @@
 #include "odds/analysis.h"
 #include "odds/round.h"
 #include "odds/rounds.h"
+#include "tests/oddsfixture.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -56,24 +57,6 @@ struct TSample {
         return std::sqrt(Spread / double(Count));
     }
 };
-
-// The card types of the packs less those gone, each copy once.
-std::vector<int32_t> PacksWithout(int32_t Packs, const std::vector<int32_t>& Gone) {
-    std::vector<int32_t> Rest;
-    for (int32_t Type = 0; Type < 52; ++Type) {
-        const auto Copies = Packs - std::count(Gone.begin(), Gone.end(), Type);
-        Rest.insert(Rest.end(), static_cast<size_t>(std::max<int64_t>(Copies, 0)), Type);
-    }
-    return Rest;
-}
-
-TPool PoolWithout(int32_t Packs, const std::vector<int32_t>& Gone) {
-    TPool Pool = FullPool(Packs);
-    for (const int32_t Type : Gone) {
-        --Pool[static_cast<size_t>(Type)];
-    }
-    return Pool;
-}
 
 // The analyzer's standard output, or nothing when it fails.
 QString RunOdds(const QStringList& Arguments) {
