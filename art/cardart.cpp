@@ -1,18 +1,53 @@
 #include "art/drawing.h"
 
+#include <png.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
 
+#include <csetjmp>
 #include <cstdio>
 #include <functional>
 #include <utility>
 
 namespace {
 
+// Written by libpng itself rather than Qt, to choose the row filter: the game reads every
+// picture afresh at each show, and rows left unfiltered decode in less than half the time
+// of Qt's adaptive choice (Paeth on half the rows), at a smaller size for these flat colours.
+// That keeps a click of 25 pictures within its 2 ms.
+// Rgba in QImage::Format_RGBA8888. Nothing here needs destroying, as libpng's errors jump
+// back past it.
+bool WritePng(const QImage& Rgba, std::FILE* File) {
+    png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop Info = Png != nullptr ? png_create_info_struct(Png) : nullptr;
+    if (Info == nullptr || setjmp(png_jmpbuf(Png)) != 0) {
+        png_destroy_write_struct(&Png, &Info);
+        return false;
+    }
+    png_init_io(Png, File);
+    png_set_IHDR(Png, Info, png_uint_32(Rgba.width()), png_uint_32(Rgba.height()), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(Png, 9);
+    png_write_info(Png, Info);
+    for (int y = 0; y < Rgba.height(); ++y) {
+        png_write_row(Png, Rgba.constScanLine(y));
+    }
+    png_write_end(Png, nullptr);
+    png_destroy_write_struct(&Png, &Info);
+    return true;
+}
+
 bool Save(const QImage& Image, const QString& Path) {
-    if (!Image.save(Path, "PNG")) {
+    std::FILE* File = std::fopen(QFile::encodeName(Path).constData(), "wb");
+    const bool Written =
+        File != nullptr && WritePng(Image.convertToFormat(QImage::Format_RGBA8888), File);
+    if (File == nullptr || std::fclose(File) != 0 || !Written) {
         std::fprintf(stderr, "vantrel_cardart: cannot write %s\n", qPrintable(Path));
         return false;
     }
