@@ -115,6 +115,12 @@ void TfPoker::HitStep() {
                 DrawCard(h, c);
                 ShowCard(h, c, Failure);
             }
+            // A marked card repaints whole as its bars go, not only in the strips they
+            // uncover: drawn through those strips, a Hit took some 0.65 ms more, past its
+            // 2 ms budget (bench/game.sh).
+            if (Marked) {
+                imCards[size_t(h)][size_t(c)]->update();
+            }
             for (TShape* Bar : shBorders[size_t(h)][size_t(c)]) {
                 Bar->hide();
             }
