@@ -12,11 +12,11 @@ play_packages=(
 )
 # The tests besides: X and Wayland servers and their tools, the screen reader's bus and
 # bindings, and the package and format checks (clang-format-19: the version the style is
-# written for, which both releases have).
+# written for, which both releases have; git, whose files the reproducible build copies).
 test_packages=(
     xvfb x11-utils xdotool openbox imagemagick weston
     at-spi2-core dbus python3-pyatspi
-    desktop-file-utils appstream dpkg-dev file lintian man-db clang-format-19
+    desktop-file-utils appstream dpkg-dev file lintian man-db clang-format-19 git
 )
 # The game benchmark's screen clock.
 bench_packages=(libxdamage-dev)
