@@ -291,8 +291,9 @@ uninstall)
 reproducible)
     # The package built twice from one commit of the sources as they stand, in two folders and
     # at two times, the second cloned and built with another umask, time zone and locale, and
-    # its build folder outside the sources: the two must be the same bytes, with the commit's time on every
-    # member and file, and no file may name a folder of either build or the day it was built.
+    # its build folder outside the sources: the two must be the same bytes, with the commit's
+    # time on every member and file, and no file may name a folder of either build or the day
+    # it was built.
     src=$2
     tmp=$(cd "$(mktemp -d)" && pwd -P)
     trap 'rm -rf "$tmp"' EXIT
