@@ -1,7 +1,7 @@
 # Debian's hardening flags (dpkg-buildflags with every hardening feature on), as a Debian
 # build of the package would use them. The build type keeps the choice of optimisation and
-# debug information, and the build keeps its own source paths in messages and debug data.
-# Sanitizer builds go without them: _FORTIFY_SOURCE hides calls from the sanitizers.
+# debug information. Sanitizer builds go without them: _FORTIFY_SOURCE hides calls from the
+# sanitizers.
 option(VANTREL_DEBIAN_FLAGS "Build with Debian's hardening flags (dpkg-buildflags)" ON)
 find_program(VANTREL_DPKG_BUILDFLAGS dpkg-buildflags)
 if(VANTREL_DEBIAN_FLAGS AND VANTREL_DPKG_BUILDFLAGS AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
@@ -20,4 +20,13 @@ if(VANTREL_DEBIAN_FLAGS AND VANTREL_DPKG_BUILDFLAGS AND NOT CMAKE_CXX_FLAGS MATC
     add_link_options(${deb_LDFLAGS})
     string(JOIN " " shown ${deb_CPPFLAGS} ${deb_CXXFLAGS} ${deb_LDFLAGS})
     message(STATUS "Debian build flags: ${shown}")
+endif()
+
+# The source and build folders are named "." in debug data and __FILE__, so that a build in
+# another folder makes the same programs: the build ID the package keeps is a hash of the
+# whole linked file, debug data included. dpkg's own map, dropped above, names only the
+# folder cmake was started in. The build folder comes last, as the later map wins where both
+# match. gdb started in the source folder still finds the sources.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 endif()

@@ -4,6 +4,7 @@
 #   checks.sh desktop|metainfo|manpages|window STAGE   check the staged install
 #   checks.sh deb BUILD                  builds the package in a temporary folder, runs lintian
 #   checks.sh uninstall BUILD            installs to odd prefixes, uninstalls, tampers with records
+#   checks.sh reproducible SOURCE        builds the package twice from SOURCE, compares the bytes
 # None of them writes the build's install_manifest.txt, which belongs to the user's install.
 # The icon sizes to look for come in VANTREL_ICON_SIZES, from the build.
 set -euo pipefail
@@ -352,6 +353,103 @@ uninstall)
         echo "installing to $(shown "$prefix"): refused, nothing written"
     done
     [ "$(manifest_state "$build")" = "$before" ] || fail "the installs changed $build/install_manifest.txt"
+    ;;
+reproducible)
+    # The package built twice from one commit of the sources as they stand, in two folders and
+    # at two times, the second cloned and built with another umask, time zone and locale, and
+    # its build folder outside the sources: the two must be the same bytes, with the commit's
+    # time on every member and file, and no file may name a folder of either build or the day
+    # it was built.
+    src=$2
+    tmp=$(cd "$(mktemp -d)" && pwd -P)
+    trap 'rm -rf "$tmp"' EXIT
+    unset SOURCE_DATE_EPOCH
+    export GIT_CEILING_DIRECTORIES=$tmp
+    first=$tmp/first/vantrel
+    second="$tmp/second, in a longer folder/vantrel"
+    # Tracked and new files as the working tree has them, committed at a time that is
+    # neither now nor the release date.
+    commit_time=1748781296 # 2025-06-01 12:34:56 UTC
+    git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
+        fail "$src is not a git checkout, whose files the check would copy"
+    mkdir -p "$first"
+    git -C "$src" ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' file; do [ ! -e "$src/$file" ] || printf '%s\0' "$file"; done |
+        tar -C "$src" --null -T - -cf - | tar -C "$first" -xf -
+    git -c init.defaultBranch=main init -q "$first"
+    git -C "$first" add -A
+    GIT_AUTHOR_DATE=@$commit_time GIT_COMMITTER_DATE=@$commit_time git -C "$first" -c user.name=check \
+        -c user.email=check@vantrel.invalid -c commit.gpgsign=false commit -q --no-verify -m sources
+
+    # SOURCE BUILD OUT: configured as the README's set-up does, only what the package holds built.
+    build_package() {
+        local log=$3.log
+        { (cd "$1" && cmake --preset default -B "$2") &&
+            cmake --build "$2" -j 4 --target vantrel vantrel-odds vantrel_cardpictures \
+                vantrel_compressed_docs &&
+            cpack --config "$2/CPackConfig.cmake" -B "$3"; } >"$log" 2>&1 ||
+            { tail -n 30 "$log"; fail "building the package from $1"; }
+        debs=("$3"/vantrel_*.deb)
+        [ -f "${debs[0]}" ] || fail "no .deb made from $1"
+    }
+    # DEB EPOCH: every time in the package, of the ar members and of both archives' entries.
+    check_times() {
+        local want
+        want=$(LC_ALL=C date -u -d "@$2" '+%b %-d %H:%M %Y')
+        LC_ALL=C TZ=UTC0 ar tv "$1" | awk -v want="$want" '$4 " " $5 " " $6 " " $7 != want {
+            print "FAIL: member " $8 " dated " $4 " " $5 " " $6 " " $7 ", want " want; bad = 1 }
+            END { exit bad }' >&2 || exit 1
+        want=$(date -u -d "@$2" '+%Y-%m-%d %H:%M:%S')
+        for part in --ctrl-tarfile --fsys-tarfile; do
+            dpkg-deb "$part" "$1" | TZ=UTC0 tar -tv --full-time | awk -v want="$want" '
+                $4 " " $5 != want { print "FAIL: " $6 " dated " $4 " " $5 ", want " want; bad = 1 }
+                END { exit bad }' >&2 || exit 1
+        done
+    }
+    # The day of the build, as __DATE__ and as a date is usually written, here and where the
+    # second build's clock is.
+    days=(-e "$(LC_ALL=C date '+%b %e %Y')" -e "$(date +%F)"
+        -e "$(LC_ALL=C TZ=UTC-14 date '+%b %e %Y')" -e "$(TZ=UTC-14 date +%F)")
+
+    build_package "$first" "$first/build" "$tmp/one"
+    one=${debs[0]}
+    (umask 002 && git clone -q "$first" "$second" &&
+        TZ=UTC-14 LC_ALL=C.UTF-8 build_package "$second" "$tmp/second build" "$tmp/two")
+    two=("$tmp"/two/vantrel_*.deb)
+    if ! cmp -s "$one" "$two"; then
+        # What differs: the members, the entries' sizes, modes and times, the files' contents.
+        diff <(ar tv "$one") <(ar tv "$two") >&2 || true
+        for part in --ctrl-tarfile --fsys-tarfile; do
+            diff <(dpkg-deb "$part" "$one" | tar -tv --full-time) \
+                <(dpkg-deb "$part" "$two" | tar -tv --full-time) >&2 || true
+        done
+        dpkg-deb -R "$one" "$tmp/one/tree" && dpkg-deb -R "$two" "$tmp/two/tree"
+        diff -rq "$tmp/one/tree" "$tmp/two/tree" >&2 || true
+        fail "two builds of one commit made different packages ($(basename "$one")); diffoscope shows how"
+    fi
+    echo "built twice, in $first and in $second: the same $(basename "$one"), sha256 $(sha256sum <"$one" | cut -d' ' -f1)"
+    check_times "$one" "$commit_time"
+    echo "every time in it is the commit's, $(date -u -d "@$commit_time" '+%F %T') UTC"
+    dpkg-deb -R "$one" "$tmp/tree"
+    named=$(grep -rlaF -e "$tmp" -e "in a longer folder" -e first/vantrel "${days[@]}" "$tmp/tree" || true)
+    [ -z "$named" ] || fail "these files name a build folder or the day of the build: $named"
+    echo "no file names a build folder or the day of the build"
+
+    # Where the times come from: SOURCE_DATE_EPOCH when it is set, else the commit, and without
+    # a commit the release date.
+    release=$(sed -n 's/^set(VANTREL_RELEASE_DATE \([0-9-]*\))$/\1/p' "$src/CMakeLists.txt")
+    [ -n "$release" ] || fail "no VANTREL_RELEASE_DATE in CMakeLists.txt"
+    SOURCE_DATE_EPOCH=1600000000 cpack --config "$first/build/CPackConfig.cmake" -B "$tmp/set" >"$tmp/set.log" 2>&1 ||
+        { cat "$tmp/set.log"; fail cpack; }
+    check_times "$tmp"/set/vantrel_*.deb 1600000000
+    echo "with SOURCE_DATE_EPOCH set, its time"
+    mv "$first/.git" "$first/.git-away"
+    cpack --config "$first/build/CPackConfig.cmake" -B "$tmp/nogit" >"$tmp/nogit.log" 2>&1 ||
+        { cat "$tmp/nogit.log"; fail cpack; }
+    check_times "$tmp"/nogit/vantrel_*.deb "$(date -u -d "$release" +%s)"
+    grep -q "No git commit to take the package's times from: the release date, $release" "$tmp/nogit.log" ||
+        fail "cpack did not say that it took the release date: $(cat "$tmp/nogit.log")"
+    echo "without a commit, the release date, $release, and cpack says so"
     ;;
 *)
     fail "unknown check $1"
