@@ -21,7 +21,6 @@ for n in $(seq 101 152); do
     cp "$deck/101.png" "$work/play/cmagedeck/$n.png"
     cp "$deck/101@2x.png" "$work/play/cmagedeck/$n@2x.png"
 done
-pale='rgb(192,220,192)'
 for name in 155@2x 101@2x; do
     convert "$deck/$name.png" -background "$pale" -flatten "$work/$name.ref.png"
 done

@@ -10,7 +10,6 @@ deck=$(realpath "${2:-$(dirname "$game")/cmagedeck}")
 . "$(dirname "${BASH_SOURCE[0]}")/xharness.sh"
 x_start 1280x1024
 work=$x_dir
-pale='rgb(192,220,192)'
 
 convert "$deck/155.png" -background "$pale" -flatten "$work/back.png"
 convert -size 71x96 "xc:$pale" "$work/empty.png"

@@ -100,7 +100,6 @@ help_menu_help
 
 # Default bet 1, Deal, then 3 typed over each bet: every bet is accepted at once (typing
 # that added to the 1 would make 13 and bring up the refusal box).
-pale='rgb(192,220,192)'
 convert "$deck/155.png" -background "$pale" -flatten "$work/back.png"
 game_menu 112 Down Down Right Return
 game_action

@@ -14,7 +14,6 @@ deck=$(realpath "$2")
 runs=${3:-200}
 platform=${4:-wayland}
 . "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/xharness.sh"
-pale='rgb(192,220,192)'
 
 screen_w=1400 screen_h=900
 # The load and the servers, started afresh.
@@ -32,41 +31,16 @@ servers() {
         x_wm
     fi
 }
-shot() { timeout 20 import -window "${compositor:-root}" "$x_dir/shot.png" 2>/dev/null; }
-# The table is the pale rectangle, menu bar included, as wide as the window's client area.
-find_table() {
-    shot || return 1
-    read -r table_w table_h table_x table_y <<<"$(convert "$x_dir/shot.png" -fill black \
-        +opaque "$pale" -trim -format '%w %h %X %Y' info: 2>/dev/null)"
-    table_x=${table_x#+} table_y=${table_y#+}
-    [ "${table_w:-0}" -eq 866 ]
-}
-# Weston follows the pointer only once it has seen it come into its window.
-point() {
-    if [ "$platform" = wayland ]; then
-        xdotool mousemove "$((screen_w - 1))" "$((screen_h - 1))" mousemove --window "$compositor" "$1" "$2" click 1
-    else
-        xdotool mousemove "$1" "$2" click 1
-    fi
-}
-click() { point $((table_x + $1)) $((table_y + menubar + $2)); }
 pixel() { convert "$x_dir/shot.png" -format "%[pixel:p{$1,$2}]" info: 2>/dev/null; }
 # A point of slot 0 0 that is blue on the back and white on every face.
-slot_pixel() { shot && pixel $((table_x + 18)) $((table_y + menubar + 112)); }
+slot_pixel() { screen_shot && pixel $((table_x + 18)) $((table_y + menubar + 112)); }
 slot_white() { [[ "$(slot_pixel)" == *"(255,255,255)" ]]; }
 slot_dealt() { [[ "$(slot_pixel)" == *"(28,58,140)" ]]; }
-help_over_table() {
-    shot || return 1
-    local count
-    count=$(convert "$x_dir/shot.png" -crop "866x$table_h+$table_x+$table_y" +repage \
-        -fill white -opaque 'rgb(239,239,239)' -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:)
-    ((count > 100000))
-}
-menu_open() { shot && ! pixel $((table_x + $1)) $((table_y + menubar + 20)) | grep -q '192,220,192'; }
+menu_open() { screen_shot && ! pixel $((table_x + $1)) $((table_y + menubar + 20)) | grep -q '192,220,192'; }
 # The close box: the last pixel of the title bar's right end that is not the title bar's own.
 close_box() {
     local y=$((table_y - 12)) x
-    shot || return 1
+    screen_shot || return 1
     for ((x = table_x + 866 - 4; x > table_x + 800; x--)); do
         if [ "$(pixel "$x" "$y")" != "$(pixel $((table_x + 700)) "$y")" ]; then
             echo "$((x - 6)) $y"

@@ -16,7 +16,6 @@ work=$x_dir
 if [ -n "${ASAN_OPTIONS:-}" ]; then
     export ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0
 fi
-pale='rgb(192,220,192)'
 
 screen_w=1400 screen_h=900
 x_start ${screen_w}x$screen_h
@@ -51,35 +50,12 @@ start_game() {
     menubar=$((table_h - 680 * scale))
     echo "table at $table_x,$table_y in the compositor, menu bar $menubar px"
 }
-shot() { import -window "$compositor" "$work/shot.png" 2>/dev/null; }
-# The table is the pale rectangle, menu bar included, as wide as the window's client area.
-find_table() {
-    shot || return 1
-    read -r table_w table_h table_x table_y <<<"$(convert "$work/shot.png" -fill black \
-        +opaque "$pale" -trim -format '%w %h %X %Y' info: 2>/dev/null)"
-    table_x=${table_x#+} table_y=${table_y#+}
-    [ "${table_w:-0}" -eq $((866 * scale)) ]
-}
-# Weston follows the pointer only once it has seen it come into its window, and the X
-# server's pointer starts inside: it comes in from outside each time.
-point() {
-    xdotool mousemove "$((screen_w - 1))" "$((screen_h - 1))" mousemove --window "$compositor" "$1" "$2" click 1
-}
-click() { point $((table_x + scale * $1)) $((table_y + menubar + scale * $2)); }
 # slot_is PICTURE H C: slot H C shows PICTURE, pixel for pixel but for its blended corners.
 slot_is() {
-    shot || return 1
+    screen_shot || return 1
     convert "$work/shot.png" -crop "$((71 * scale))x$((96 * scale))+$((table_x + scale * $(card_left "$3")))+$((table_y + menubar + scale * ${tops[$2]}))" \
         +repage "$work/slot.png"
     [ "$(compare -metric AE -fuzz 3% "$work/slot.png" "$1" null: 2>&1 || true)" -le $((30 * scale)) ]
-}
-# Pixels of the help window's background inside the table's rectangle.
-help_over_table() {
-    shot || return 1
-    local count
-    count=$(convert "$work/shot.png" -crop "${table_w}x${table_h}+$table_x+$table_y" +repage \
-        -fill white -opaque 'rgb(239,239,239)' -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:)
-    ((count > 100000))
 }
 
 echo "== the game at scale 1"
@@ -89,7 +65,7 @@ click "$action_x" "$action_y"
 poll 60 slot_is "$work/back.png" 0 0 || x_fail "Deal shows no card back on Wayland"
 echo "Deal: the card backs show"
 point $((table_x + 182)) $((table_y + menubar / 2))
-menu_open() { shot && ! convert "$work/shot.png" -format "%[pixel:p{$((table_x + 190)),$((table_y + menubar + 20))}]" info: | grep -q '192,220,192'; }
+menu_open() { screen_shot && ! convert "$work/shot.png" -format "%[pixel:p{$((table_x + 190)),$((table_y + menubar + 20))}]" info: | grep -q '192,220,192'; }
 poll 60 menu_open || x_fail "the Help menu did not open"
 xdotool key Down Return 2>/dev/null
 poll 60 help_over_table || x_fail "the help window did not open over the table"

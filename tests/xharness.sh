@@ -16,6 +16,12 @@
 #                              X server's keyboard and pointer for its seat; exports
 #                              WAYLAND_DISPLAY and sets compositor, its window on X
 #   x_stop                     ends the game, the window manager and the servers
+# Where the game's window cannot be named (on the compositor), the table is found in a
+# picture of the compositor's window, or of the screen without one:
+#   screen_shot                saves it to $x_dir/shot.png
+#   find_table                 finds the table in it: sets table_w, table_h, table_x, table_y
+#   point X Y, click X Y       a left click at screen pixels; at layout pixels of the table
+#   help_over_table            the help window's background covers most of the table
 # The table's layout is in layout pixels; at QT_SCALE_FACTOR=2 set scale=2 before game_start.
 # Everything started here ends when the script exits; x_at_exit adds a command to that.
 
@@ -173,4 +179,32 @@ all_slots() {
             [ "$(slot_differs "$1" "$2" "$h" "$c")" -le "$3" ] || return 1
         done
     done
+}
+
+# The table is the pale rectangle, menu bar included, as wide as the window's client area.
+pale='rgb(192,220,192)'
+screen_shot() { timeout 20 import -window "${compositor:-root}" "$x_dir/shot.png" 2>/dev/null; }
+find_table() {
+    screen_shot || return 1
+    read -r table_w table_h table_x table_y <<<"$(convert "$x_dir/shot.png" -fill black \
+        +opaque "$pale" -trim -format '%w %h %X %Y' info: 2>/dev/null)"
+    table_x=${table_x#+} table_y=${table_y#+}
+    [ "${table_w:-0}" -eq $((866 * scale)) ]
+}
+# Weston follows the pointer only once it has seen it come into its window, and the X
+# server's pointer starts inside: it comes in from outside each time.
+point() {
+    if [ -n "${compositor:-}" ]; then
+        xdotool mousemove "$((screen_w - 1))" "$((screen_h - 1))" mousemove --window "$compositor" "$1" "$2" click 1
+    else
+        xdotool mousemove "$1" "$2" click 1
+    fi
+}
+click() { point $((table_x + scale * $1)) $((table_y + menubar + scale * $2)); }
+help_over_table() {
+    screen_shot || return 1
+    local count
+    count=$(convert "$x_dir/shot.png" -crop "${table_w}x${table_h}+$table_x+$table_y" +repage \
+        -fill white -opaque 'rgb(239,239,239)' -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:)
+    ((count > 100000))
 }
