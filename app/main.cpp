@@ -1,7 +1,7 @@
 #include "app/helpmaker.h"
-#include "platform/appstyle.h"
-#include "platform/picture.h"
-#include "platform/teardown.h"
+#include "desktop/appstyle.h"
+#include "desktop/teardown.h"
+#include "pictures/picture.h"
 #include "table/poker.h"
 
 #include <QApplication>

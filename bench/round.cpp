@@ -2,8 +2,8 @@
 // on its own (from the button's release to the handler's return) and with the repaint that
 // follows it on the screen.
 // Reads the pictures from cmagedeck/ in the working directory, as the game does.
+#include "desktop/appstyle.h"
 #include "help/help.h"
-#include "platform/appstyle.h"
 #include "table/poker.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "platform/failure.h"
-#include "platform/onscreen.h"
-#include "platform/picture.h"
-#include "platform/strtoint.h"
-#include "platform/teardown.h"
+#include "desktop/failure.h"
+#include "desktop/onscreen.h"
+#include "desktop/teardown.h"
+#include "pictures/picture.h"
 #include "tests/pngfixture.h"
+#include "text/strtoint.h"
 
 #include <QRect>
 #include <QTest>

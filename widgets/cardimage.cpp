@@ -1,4 +1,4 @@
-#include "platform/cardimage.h"
+#include "widgets/cardimage.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

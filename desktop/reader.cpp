@@ -1,4 +1,4 @@
-#include "platform/reader.h"
+#include "desktop/reader.h"
 
 #include <QAccessible>
 

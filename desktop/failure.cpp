@@ -1,4 +1,4 @@
-#include "platform/failure.h"
+#include "desktop/failure.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

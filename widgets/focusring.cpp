@@ -1,6 +1,6 @@
-#include "platform/focusring.h"
+#include "widgets/focusring.h"
 
-#include "platform/appstyle.h"
+#include "desktop/appstyle.h"
 
 #include <QApplication>
 #include <QKeyEvent>
