@@ -2,6 +2,7 @@
 
 #include "cards/ticks.h"
 #include "desktop/failure.h"
+#include "desktop/menubar.h"
 #include "desktop/onscreen.h"
 #include "desktop/reader.h"
 #include "widgets/captions.h"
