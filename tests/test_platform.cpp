@@ -1,8 +1,8 @@
-#include "desktop/failure.h"
 #include "desktop/onscreen.h"
 #include "desktop/teardown.h"
 #include "pictures/picture.h"
 #include "tests/pngfixture.h"
+#include "text/escaped.h"
 #include "text/strtoint.h"
 
 #include <QRect>
