@@ -13,7 +13,7 @@ constexpr const char* GameTitle = "Vantrel";
 // escaped.
 void ReportFailure(QWidget* Parent, const QString& Text);
 
-// Runs an event handler; a failure inside it must not travel through Qt's own frames.
+// Runs an event handler; a failure inside it must not unwind through Qt's own code.
 template <typename Handler> void RunGuarded(QWidget* Parent, Handler&& Run) {
     try {
         std::forward<Handler>(Run)();

@@ -75,11 +75,11 @@ void TCardImage::SetPlace(const QString& Where) {
     Announce(Event);
 }
 
-void TCardImage::SetBar(QWidget* Shape) {
+void TCardImage::SetBar(QWidget* NewBar) {
     if (Bar != nullptr) {
         Bar->removeEventFilter(this);
     }
-    Bar = Shape;
+    Bar = NewBar;
     Bar->installEventFilter(this);
 }
 
