@@ -15,7 +15,7 @@ THelpMaker::~THelpMaker() {
 bool THelpMaker::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type Type = Event->type();
     if (Type == QEvent::Paint && Watched == MainWindow) {
-        // The painted frame waits in the output buffer until the window system is synced.
+        // The paint waits in the output buffer until the window system is synced.
         QTimer::singleShot(0, this, [this] {
             QGuiApplication::sync();
             Make();

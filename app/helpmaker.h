@@ -7,8 +7,8 @@
 
 #include <memory>
 
-// Made before the first frame, the help window would bring the table up some 0.7 ms later,
-// past the start-up budget (bench/README.md): it is made once that frame is on the screen, or at
+// Made before the first paint, the help window would bring the table up some 0.7 ms later,
+// past the start-up budget (bench/README.md): it is made once that paint is on the screen, or at
 // the first key, shortcut or click if one comes sooner, since the Help menu that shows it needs
 // one. It sets fHelp.
 class THelpMaker : public QObject {

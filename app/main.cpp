@@ -1,7 +1,7 @@
 #include "app/helpmaker.h"
-#include "platform/appstyle.h"
-#include "platform/picture.h"
-#include "platform/teardown.h"
+#include "desktop/appstyle.h"
+#include "desktop/teardown.h"
+#include "pictures/picture.h"
 #include "table/poker.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@ namespace {
 // Every size built in, each named by its folder, decoded as the cards are: Qt's own reader
 // would load every image plugin to find the one it already has, and the table would come up
 // some 0.7 ms later with 0.2 MB more. The window system takes every size when the icon is
-// set, so the icon is set once the first frame is on the screen: set before, it would hold
+// set, so the icon is set once the first paint is on the screen: set before, it would hold
 // the table back by as much again. Either way the start-up would pass its budget
 // (bench/README.md).
 void SetIcon() {
@@ -48,7 +48,7 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         if (Event->type() == QEvent::Paint) {
             Watched->removeEventFilter(this);
-            // The painted frame waits in the output buffer until the window system is synced.
+            // The paint waits in the output buffer until the window system is synced.
             QTimer::singleShot(0, this, [] {
                 QGuiApplication::sync();
                 SetIcon();
@@ -61,7 +61,7 @@ protected:
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Reading the font configuration is a quarter of the work before the first frame and needs
+    // Reading the font configuration is a quarter of the work before the first paint and needs
     // nothing of Qt's, so it runs while the application connects to the display: read after,
     // it would bring the table up some 0.7 ms later, past the start-up budget
     // (bench/README.md). Should no thread start, Qt reads it itself at the first font. One heap for

@@ -2,8 +2,8 @@
 // selection bars and the fonts the table shows, on the same client, and no logic at all: no
 // captions fitted, no handlers, no table laid, no help window and no icon. What the game
 // costs at start-up over this is the cost of its own work.
-#include "platform/shape.h"
 #include "table/poker.h"
+#include "widgets/shape.h"
 
 #include <QApplication>
 #include <QMainWindow>

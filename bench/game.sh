@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game's start-up as the player sees it, from the moment it is started to its first
-# frame on the screen (the X Damage extension), and its peak memory once settled, each
+# paint on the screen (the X Damage extension), and its peak memory once settled, each
 # against three windows built the same way: the full floor (the game's own form with all its
 # controls and fonts and none of its logic), the menus floor (the same menus, an edit box, a
 # label and a button on a client of the same size) and a bare main window. They start in
@@ -57,7 +57,7 @@ if [ -n "$reference" ]; then
 fi
 # A first start of each, not counted, so all find the libraries in the page cache.
 for kind in "${kinds[@]}"; do
-    bench/bench_firstframe "${program[$kind]}" >/dev/null
+    bench/bench_firstpaint "${program[$kind]}" >/dev/null
 done
 # Each run's order is a row of a balanced Latin square or its mirror, so over 2 x kinds runs
 # each kind starts as often in each place and right after each other kind: a program slowed
@@ -75,7 +75,7 @@ for ((i = 0; i < runs; i++)); do
         order+=("${kinds[k]}")
     done
     for kind in "${order[@]}"; do
-        bench/bench_firstframe "${program[$kind]}" >>"$results/$kind"
+        bench/bench_firstpaint "${program[$kind]}" >>"$results/$kind"
     done
 done
 # The clicks: each game's rounds in turn, the two orders alternating.
@@ -94,8 +94,8 @@ else
     bench/bench_round "$rounds" >"$results/round-game"
 fi
 
-echo "Start-up to the first frame on the screen, medians of $runs runs under Xvfb:"
-printf '  %-22s %11s %12s\n' "" "first frame" "peak RSS"
+echo "Start-up to the first paint on the screen, medians of $runs runs under Xvfb:"
+printf '  %-22s %11s %12s\n' "" "first paint" "peak RSS"
 for kind in "${kinds[@]}"; do
     ms=$(cut -d" " -f1 "$results/$kind" | median)
     kb=$(cut -d" " -f2 "$results/$kind" | median)

@@ -12,7 +12,7 @@
 //       largest click in ms, the median time a failure box stood open within it, and at the
 //       end the peak RSS in kB
 // A failure box is answered with OK as soon as it is shown.
-#include "platform/picture.h"
+#include "pictures/picture.h"
 #include "tests/tablefixture.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // on its own (from the button's release to the handler's return) and with the repaint that
 // follows it on the screen.
 // Reads the pictures from cmagedeck/ in the working directory, as the game does.
+#include "desktop/appstyle.h"
 #include "help/help.h"
-#include "platform/appstyle.h"
 #include "table/poker.h"
 
 #include <QApplication>
@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
                 }
                 QApplication::processEvents();
             }
-            // Qt repaints a pressed button at once, waiting on the X server for the frame
+            // Qt repaints a pressed button at once, waiting on the X server for the paint
             // before; the press is made and drawn first, so the clock times the click alone.
             QTest::mousePress(Window.btAction, Qt::LeftButton);
             QGuiApplication::sync();
@@ -78,7 +78,7 @@ int main(int argc, char* argv[]) {
             QTest::mouseRelease(Window.btAction, Qt::LeftButton);
             Click[Step].push_back(double(Clock.nsecsElapsed()) / 1e6);
             QApplication::processEvents();
-            // Until the X server has drawn the new frame, as the player sees it.
+            // Until the X server has shown the repaint, as the player sees it.
             QGuiApplication::sync();
             WithPaint[Step].push_back(double(Clock.nsecsElapsed()) / 1e6);
         }

@@ -1,6 +1,6 @@
 #include "help/help.h"
 
-#include "platform/onscreen.h"
+#include "desktop/onscreen.h"
 #include "version.h"
 
 #include <QFile>

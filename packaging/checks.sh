@@ -109,7 +109,7 @@ window)
     [ -n "$class" ] && [ "$class" = "$wanted" ] || fail "window class \"$class\", entry's StartupWMClass \"$wanted\""
     echo "window class $class, as the entry says"
     # _NET_WM_ICON is width, height, then ARGB pixels, for each size; the first is 16x16.
-    # The game sets it once its first frame is on the screen.
+    # The game sets it once its first paint is on the screen.
     has_icon() { xprop -id "$win" -notype 32c _NET_WM_ICON | grep -q =; }
     poll 10 has_icon || fail "the window has no icon"
     xprop -id "$win" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' | tr ',' '\n' >"$work/icon"

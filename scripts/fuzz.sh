@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzes the picture decoder with libFuzzer for SECONDS (default 300): builds
-# tests/fuzz_decode.cpp and the platform library with clang, AddressSanitizer and
+# tests/fuzz_decode.cpp and the picture library (pictures/) with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-fuzz/, starts from the seeds and every input that
 # ever failed, and keeps what it learns in build-fuzz/corpus/ for the next run. An input that
 # crashes, leaks, asks for more than 64 MB at once or takes more than 2 s is written to

@@ -2,9 +2,9 @@
 
 #include "cards/cards.h"
 #include "cards/evaluation.h"
-#include "platform/cardimage.h"
-#include "platform/shape.h"
 #include "ui_poker.h"
+#include "widgets/cardimage.h"
+#include "widgets/shape.h"
 
 #include <QLabel>
 #include <QLineEdit>

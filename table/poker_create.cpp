@@ -1,13 +1,14 @@
 #include "table/poker.h"
 
-#include "platform/captions.h"
-#include "platform/colors.h"
-#include "platform/failure.h"
-#include "platform/focusring.h"
-#include "platform/menuitem.h"
-#include "platform/onscreen.h"
-#include "platform/reader.h"
-#include "platform/ticks.h"
+#include "cards/ticks.h"
+#include "desktop/failure.h"
+#include "desktop/menubar.h"
+#include "desktop/onscreen.h"
+#include "desktop/reader.h"
+#include "widgets/captions.h"
+#include "widgets/colors.h"
+#include "widgets/focusring.h"
+#include "widgets/menuitem.h"
 
 #include <QApplication>
 #include <QLayout>

@@ -1,9 +1,9 @@
 #include "table/poker.h"
 
-#include "platform/cardfolder.h"
-#include "platform/picture.h"
-#include "platform/reader.h"
-#include "platform/strtoint.h"
+#include "desktop/reader.h"
+#include "pictures/cardfolder.h"
+#include "pictures/picture.h"
+#include "text/strtoint.h"
 
 #include <QApplication>
 #include <QDir>

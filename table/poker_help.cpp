@@ -1,7 +1,7 @@
 #include "table/poker.h"
 
+#include "desktop/onscreen.h"
 #include "help/help.h"
-#include "platform/onscreen.h"
 
 void TfPoker::mHelpHelpClick() {
     if (fHelp == nullptr) {

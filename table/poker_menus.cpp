@@ -1,6 +1,6 @@
 #include "table/poker.h"
 
-#include "platform/colors.h"
+#include "widgets/colors.h"
 
 void TfPoker::mGameExitClick() {
     close();

@@ -1,8 +1,8 @@
 #include "table/poker.h"
 
 #include "cards/rules.h"
-#include "platform/failure.h"
-#include "platform/strtoint.h"
+#include "desktop/failure.h"
+#include "text/strtoint.h"
 
 void TfPoker::btActionClick() {
     mOptionsCredit->setEnabled(false);

@@ -5,7 +5,7 @@
 // is given, every seed and every input that ever failed, and checks the seeds besides:
 // each is a picture that decodes, pixel for pixel as Qt's own reader decodes it; and with
 // --made, the failed inputs too large to keep in the tree, made here.
-#include "platform/picture.h"
+#include "pictures/picture.h"
 #include "tests/pngfixture.h"
 
 #include <QDir>

@@ -84,7 +84,7 @@ echo "== with the pictures"
 mkdir "$work/with"
 ln -s "$deck" "$work/with/cmagedeck"
 start_game "$work/with"
-# Set just after the first frame.
+# Set just after the first paint.
 poll 10 icon_ok || x_fail "the window icon is not the built-in one: $(icon_ok 2>&1)"
 echo "the window icon holds the four built-in sizes, pixel for pixel"
 all_slots "$work/empty.png" 0 0 || x_fail "the table is not empty before the deal"

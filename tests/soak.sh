@@ -167,7 +167,7 @@ for ((run = 1; run <= runs; run++)); do
         done
     fi
     unset 'x_pids[-1]'
-    # The compositor shows the last frame of the window until it has taken the end in.
+    # The compositor shows the window as it was last drawn until it has taken the end in.
     if [ "$how" != session ]; then
         poll 10 eval '! find_table' || true
     fi

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/appstyle.h"
+#include "desktop/appstyle.h"
 #include "table/poker.h"
 #include "tests/cardfixture.h"
 #include "tests/fixture.h"

@@ -1,5 +1,5 @@
+#include "desktop/onscreen.h"
 #include "help/help.h"
-#include "platform/onscreen.h"
 #include "tests/tablefixture.h"
 
 #include <QClipboard>

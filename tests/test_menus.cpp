@@ -1,8 +1,8 @@
 #include "cards/notation.h"
+#include "desktop/onscreen.h"
 #include "help/help.h"
-#include "platform/colors.h"
-#include "platform/onscreen.h"
 #include "tests/tablefixture.h"
+#include "widgets/colors.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "cards/notation.h"
-#include "platform/colors.h"
-#include "platform/failure.h"
-#include "platform/focusring.h"
-#include "platform/onscreen.h"
+#include "desktop/failure.h"
+#include "desktop/onscreen.h"
 #include "tests/tablefixture.h"
+#include "widgets/colors.h"
+#include "widgets/focusring.h"
 
 #include <QAccessible>
 #include <QApplication>

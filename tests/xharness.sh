@@ -101,7 +101,7 @@ wayland_start() {
     local pid=$!
     x_pids+=("$pid")
     # As long as a busy machine needs, by what weston does rather than by the clock: it
-    # listens on its socket, shows its window and draws its first frame into it. Only its end,
+    # listens on its socket, shows its window and draws into it. Only its end,
     # or two minutes of nothing, is a failure.
     ended() { ! kill -0 "$pid" 2>/dev/null; }
     poll 120 eval 'test -S "$XDG_RUNTIME_DIR/$socket" || ended'
@@ -119,7 +119,7 @@ wayland_start() {
             [ "$(convert "$x_dir/first.png" -format '%[fx:maxima > 0]' info: 2>/dev/null)" = 1 ]
     }
     poll 120 eval 'drawn || ended'
-    drawn || x_fail "weston drew no frame: $(cat "$x_dir/weston.log")"
+    drawn || x_fail "weston drew nothing: $(cat "$x_dir/weston.log")"
 }
 
 game_window() {

@@ -1,4 +1,6 @@
-#include "platform/cardimage.h"
+#include "widgets/cardimage.h"
+
+#include "desktop/reader.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -43,13 +45,6 @@ QAccessibleInterface* CardImageInterface(const QString& ClassName, QObject* Obje
     return new TAccessibleCardImage(Image);
 }
 
-// Only a listening screen reader needs the event, and sending one makes the interface.
-void Announce(QAccessibleEvent& Event) {
-    if (QAccessible::isActive()) {
-        QAccessible::updateAccessibility(&Event);
-    }
-}
-
 } // namespace
 
 TCardImage::TCardImage(QWidget* Parent) : QLabel(Parent) {
@@ -72,14 +67,14 @@ void TCardImage::ShowNothing() {
 void TCardImage::SetPlace(const QString& Where) {
     Place = Where;
     QAccessibleEvent Event(this, QAccessible::NameChanged);
-    Announce(Event);
+    SendToReader(Event);
 }
 
-void TCardImage::SetBar(QWidget* Shape) {
+void TCardImage::SetBar(QWidget* NewBar) {
     if (Bar != nullptr) {
         Bar->removeEventFilter(this);
     }
-    Bar = Shape;
+    Bar = NewBar;
     Bar->installEventFilter(this);
 }
 
@@ -101,7 +96,7 @@ void TCardImage::SetShows(const QString& Text) {
     }
     Shows = Text;
     QAccessibleEvent Event(this, QAccessible::NameChanged);
-    Announce(Event);
+    SendToReader(Event);
 }
 
 // The bar is shown and hidden by whoever marks or clears the card; each change is the
@@ -112,7 +107,7 @@ bool TCardImage::eventFilter(QObject* Watched, QEvent* Event) {
         QAccessible::State Changed;
         Changed.checked = true;
         QAccessibleStateChangeEvent Change(this, Changed);
-        Announce(Change);
+        SendToReader(Change);
     }
     return QLabel::eventFilter(Watched, Event);
 }

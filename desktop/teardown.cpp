@@ -1,4 +1,4 @@
-#include "platform/teardown.h"
+#include "desktop/teardown.h"
 
 #include <cstdlib>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "platform/captions.h"
+#include "widgets/captions.h"
 
 #include <QFontMetrics>
 

@@ -2,12 +2,16 @@
 
 #include <QLineEdit>
 
+class QAccessibleEvent;
+
 // What a screen reader is told beyond Qt's own events. Readers speak a change only on the
 // object they hold as the focus. Before Qt 6.8, Qt sends a changed name or description
 // without its text, which Orca 43 cannot speak, and has no announcements; readers do speak
 // the whole of an object the focus moves to, and text that arrives in the focused box after
 // Return or Tab.
 
+// Sends Event to a listening reader; only one needs it, and sending one makes the interfaces.
+void SendToReader(QAccessibleEvent& Event);
 // The reader's attention moves to Target, which keeps no keyboard focus: it reads Target's
 // name and state, and then each change of its state.
 void PointReaderAt(QWidget* Target);

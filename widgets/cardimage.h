@@ -19,7 +19,7 @@ public:
     // Where the slot lies ("Hand 2, card 3"), the start of its name.
     void SetPlace(const QString& Where);
     // The bar whose being shown marks the card.
-    void SetBar(QWidget* Shape);
+    void SetBar(QWidget* NewBar);
 
     QString SpokenName() const;
     // What the slot shows, the end of its name ("queen of suit 1", "face down").

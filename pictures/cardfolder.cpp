@@ -1,4 +1,4 @@
-#include "platform/cardfolder.h"
+#include "pictures/cardfolder.h"
 
 #include <QFile>
 

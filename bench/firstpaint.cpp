@@ -1,6 +1,6 @@
 // Starts a program under the running X server and prints, on one line, the time from
-// just before its start to the first drawing into its first mapped top-level window
-// (reported by the X Damage extension, so the pixels are on the server), then its peak
+// just before its start to its first paint: the first drawing into its first mapped top-level
+// window (reported by the X Damage extension, so the pixels are on the server), then its peak
 // resident memory in kB once it has settled: no drawing and no CPU time for a while.
 // Then it ends the program. Plain Xlib, so it costs the program it watches nothing.
 #include <X11/Xlib.h>
@@ -86,7 +86,7 @@ bool WaitForEvent(Display* X, long long Deadline) {
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_firstframe PROGRAM [ARGUMENTS]\n");
+        std::fprintf(stderr, "usage: bench_firstpaint PROGRAM [ARGUMENTS]\n");
         return 2;
     }
     // A server just started may not take connections yet.
@@ -97,14 +97,14 @@ int main(int argc, char* argv[]) {
     }
     if (X == nullptr) {
         const char* Name = std::getenv("DISPLAY");
-        std::fprintf(stderr, "bench_firstframe: cannot open X display %s\n",
+        std::fprintf(stderr, "bench_firstpaint: cannot open X display %s\n",
                      Name != nullptr ? Name : "(unset)");
         return 1;
     }
     int DamageEvent = 0;
     int DamageError = 0;
     if (!XDamageQueryExtension(X, &DamageEvent, &DamageError)) {
-        std::fprintf(stderr, "bench_firstframe: the X server has no Damage extension\n");
+        std::fprintf(stderr, "bench_firstpaint: the X server has no Damage extension\n");
         return 1;
     }
     XSetErrorHandler(IgnoreError);
@@ -116,21 +116,21 @@ int main(int argc, char* argv[]) {
     const long long Started = NowNs();
     pid_t Child = 0;
     if (const int Error = posix_spawn(&Child, argv[1], nullptr, nullptr, argv + 1, environ)) {
-        std::fprintf(stderr, "bench_firstframe: cannot start %s: error %d\n", argv[1], Error);
+        std::fprintf(stderr, "bench_firstpaint: cannot start %s: error %d\n", argv[1], Error);
         return 1;
     }
 
     // Damage is watched from each window's creation, so no drawing can come before it.
     std::set<Window> Created;
     Window Shown = None;
-    long long FirstFrame = -1;
+    long long FirstPaint = -1;
     long long LastDamage = 0;
     bool Failed = false;
     while (true) {
-        const long long Deadline = FirstFrame < 0 ? Started + TimeoutNs : LastDamage + QuietNs;
+        const long long Deadline = FirstPaint < 0 ? Started + TimeoutNs : LastDamage + QuietNs;
         if (!WaitForEvent(X, Deadline)) {
-            if (FirstFrame < 0) {
-                std::fprintf(stderr, "bench_firstframe: %s drew nothing in time\n", argv[1]);
+            if (FirstPaint < 0) {
+                std::fprintf(stderr, "bench_firstpaint: %s drew nothing in time\n", argv[1]);
                 Failed = true;
                 break;
             }
@@ -153,8 +153,8 @@ int main(int argc, char* argv[]) {
             Shown = Event.xmap.window;
         } else if (Event.type == DamageEvent + XDamageNotify) {
             const auto& Damage = reinterpret_cast<const XDamageNotifyEvent&>(Event);
-            if (Damage.drawable == Shown && FirstFrame < 0) {
-                FirstFrame = NowNs();
+            if (Damage.drawable == Shown && FirstPaint < 0) {
+                FirstPaint = NowNs();
             }
             LastDamage = NowNs();
         }
@@ -163,7 +163,7 @@ int main(int argc, char* argv[]) {
     long Peak = -1;
     if (!Failed) {
         Peak = StatusKb(Child, "VmHWM");
-        std::printf("%.3f %ld\n", double(FirstFrame - Started) / 1e6, Peak);
+        std::printf("%.3f %ld\n", double(FirstPaint - Started) / 1e6, Peak);
     }
     kill(Child, SIGTERM);
     waitpid(Child, nullptr, 0);

@@ -1,4 +1,4 @@
-#include "platform/onscreen.h"
+#include "desktop/onscreen.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>

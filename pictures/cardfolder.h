@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/filepath.h"
+#include "pictures/filepath.h"
 
 // The folder to read the card pictures from: "cmagedeck" in the working directory when it is
 // there, else the installed one, ../share/vantrel/cmagedeck beside the executable's folder,

@@ -1,4 +1,4 @@
-#include "platform/appstyle.h"
+#include "desktop/appstyle.h"
 
 #include <QGuiApplication>
 #include <QIconEngine>

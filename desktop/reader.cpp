@@ -1,21 +1,16 @@
-#include "platform/reader.h"
+#include "desktop/reader.h"
 
 #include <QAccessible>
 
-namespace {
-
-// Only a listening reader needs the events, and sending one makes the interfaces.
-void Send(QAccessibleEvent& Event) {
+void SendToReader(QAccessibleEvent& Event) {
     if (QAccessible::isActive()) {
         QAccessible::updateAccessibility(&Event);
     }
 }
 
-} // namespace
-
 void PointReaderAt(QWidget* Target) {
     QAccessibleEvent Focus(Target, QAccessible::Focus);
-    Send(Focus);
+    SendToReader(Focus);
 }
 
 void LetGo(QWidget* Focus) {
@@ -27,14 +22,14 @@ void LetGo(QWidget* Focus) {
 void TellInBox(QLineEdit* Box, const QString& News) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent Announcement(Box, News);
-    Send(Announcement);
+    SendToReader(Announcement);
 #else
     const int End = int(Box->text().size());
     QAccessibleTextInsertEvent Arrived(Box, End, News);
-    Send(Arrived);
+    SendToReader(Arrived);
     // Taken out again, so that a client following the box's text by its events keeps it.
     QAccessibleTextRemoveEvent Gone(Box, End, News);
-    Send(Gone);
+    SendToReader(Gone);
 #endif
 }
 

@@ -8,17 +8,12 @@
 // The title of the game's own message boxes and of its failure box.
 constexpr const char* GameTitle = "Vantrel";
 
-// Text with every control character written out, as \r, \n, \t or \x1b, and the line and
-// paragraph separators as \u2028 and \u2029: a file's name shows as it is spelt, and cannot
-// break a message's lines, move its cursor or hide as nothing.
-QString Escaped(const QString& Text);
-
 // Reports a failure that ended an event handler: a modal error box titled "Vantrel"
 // whose OK goes on with the program and whose Abort ends it. Text is shown as plain text,
 // escaped.
 void ReportFailure(QWidget* Parent, const QString& Text);
 
-// Runs an event handler; a failure inside it must not travel through Qt's own frames.
+// Runs an event handler; a failure inside it must not unwind through Qt's own code.
 template <typename Handler> void RunGuarded(QWidget* Parent, Handler&& Run) {
     try {
         std::forward<Handler>(Run)();

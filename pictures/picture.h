@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/filepath.h"
+#include "pictures/filepath.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "platform/strtoint.h"
+#include "text/strtoint.h"
 
 #include <limits>
 #include <stdexcept>
