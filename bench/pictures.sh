@@ -69,23 +69,29 @@ for ((i = 0; i < ${#cases[@]}; i++)); do
 done
 sleep 3
 
+# in_turn STEP: STEP for every case, this build and the reference each first in every other.
+in_turn() {
+    local i
+    for ((i = 0; i < ${#cases[@]}; i++)); do
+        if [ -z "$reference" ]; then
+            "$1" after "$build/bench/bench_pictures" "$i"
+        elif ((i % 2)); then
+            "$1" before "$reference" "$i"
+            "$1" after "$build/bench/bench_pictures" "$i"
+        else
+            "$1" after "$build/bench/bench_pictures" "$i"
+            "$1" before "$reference" "$i"
+        fi
+    done
+}
+
 # Each spoilt picture read once, then one of them again and again, as its slot reads it.
 decode() { # KIND PROGRAM CASE
     local i=$3 name damage files scale
     IFS='|' read -r name damage files scale <<<"${cases[$i]}"
     (cd "$x_dir/case$i" && "$2" decode "$files" "$scale" "$rounds" 2>/dev/null) >"$results/$1-decode.$i"
 }
-for ((i = 0; i < ${#cases[@]}; i++)); do
-    if [ -z "$reference" ]; then
-        decode after "$build/bench/bench_pictures" "$i"
-    elif ((i % 2)); then
-        decode before "$reference" "$i"
-        decode after "$build/bench/bench_pictures" "$i"
-    else
-        decode after "$build/bench/bench_pictures" "$i"
-        decode before "$reference" "$i"
-    fi
-done
+in_turn decode
 
 run() { # KIND PROGRAM CASE
     local i=$3 name damage files scale
@@ -93,17 +99,7 @@ run() { # KIND PROGRAM CASE
     (cd "$x_dir/case$i" && QT_SCALE_FACTOR=$scale "$2" "$rounds" "$budget" 2>/dev/null) \
         >"$results/$1.$i"
 }
-for ((i = 0; i < ${#cases[@]}; i++)); do
-    if [ -z "$reference" ]; then
-        run after "$build/bench/bench_pictures" "$i"
-    elif ((i % 2)); then
-        run before "$reference" "$i"
-        run after "$build/bench/bench_pictures" "$i"
-    else
-        run after "$build/bench/bench_pictures" "$i"
-        run before "$reference" "$i"
-    fi
-done
+in_turn run
 
 # One build's decoding of a case: "first reads median/largest", the read after, what it gave.
 decoded() {
