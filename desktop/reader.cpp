@@ -13,10 +13,21 @@ void PointReaderAt(QWidget* Target) {
     SendToReader(Focus);
 }
 
+// Orca 43 speaks text arriving in a box only while it holds the box or the box's parent; the
+// parent it gives up to the first box beside that changes in the step, and in a flood of
+// events it drops the text of any box it does not hold. So before Qt 6.8 it is handed the
+// box itself, which costs a re-reading of the box only where it held a card. From 6.8 the
+// news is an announcement, heard wherever the reader is, and the parent is read as nothing.
 void LetGo(QWidget* Focus) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     if (Focus != nullptr && Focus->parentWidget() != nullptr) {
         PointReaderAt(Focus->parentWidget());
     }
+#else
+    if (Focus != nullptr) {
+        PointReaderAt(Focus);
+    }
+#endif
 }
 
 void TellInBox(QLineEdit* Box, const QString& News) {

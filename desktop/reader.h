@@ -16,12 +16,13 @@ void SendToReader(QAccessibleEvent& Event);
 // name and state, and then each change of its state.
 void PointReaderAt(QWidget* Target);
 // Before a step of the round: the reader lets go of what it holds, a card it was pointed at
-// or its review of the window, its attention passing to the parent of Focus, which holds the
-// keyboard focus. It then speaks no change the step makes to a card; said after the step, the
-// cleared mark of a card it held came first.
+// or its review of the window. It then speaks no change the step makes to a card; said after
+// the step, the cleared mark of a card it held came first. Its attention passes to Focus,
+// which holds the keyboard focus, before Qt 6.8, and to Focus's parent from 6.8 (see
+// reader.cpp).
 void LetGo(QWidget* Focus);
 // The reader hears News about Box, which holds the keyboard focus and which LetGo has handed
-// the reader's attention beside; the box's text stays as it is. From Qt 6.8 an announcement;
+// the reader's attention; the box's text stays as it is. From Qt 6.8 an announcement;
 // before, text arriving in the box.
 void TellInBox(QLineEdit* Box, const QString& News);
 // The reader reads Widget, which holds the keyboard focus, afresh, as when the focus has

@@ -100,18 +100,21 @@ def described(hand):
     return f"all five {cards[0]}" if cards.count(cards[0]) == 5 else ", ".join(cards)
 
 
-# What the focused bet box was told since start. From Qt 6.8 an announcement; before, the
-# reader's attention first passes to the box's parent, then the news arrives as text in the box.
+# What the focused bet box was told since start. From Qt 6.8 an announcement; before, text
+# arriving in the box while the reader holds the box itself: Orca 43 drops the text of a box
+# it does not hold, and the box's parent, once held, goes to the first box beside to change.
 def told(start, box):
     if announcing:
         said = [data for kind, source, _, data in heard[start:]
                 if kind == "object:announcement" and source == box]
         return said[-1] if said else None
-    focused = [(kind, source, detail) for kind, source, detail, _ in heard[start:]
-               if kind == "object:state-changed:focused" and detail == 1]
-    inserted = [data for kind, source, _, data in heard[start:]
-                if kind == "object:text-changed:insert" and source == box]
-    return inserted[-1] if inserted and focused and focused[-1][1] == "" else None
+    inserted = [i for i in range(start, len(heard))
+                if heard[i][0] == "object:text-changed:insert" and heard[i][1] == box]
+    if not inserted:
+        return None
+    held = [source for kind, source, detail, _ in heard[:inserted[-1]]
+            if kind == "object:state-changed:focused" and detail == 1]
+    return heard[inserted[-1]][3] if held and held[-1] == box else None
 
 
 pyatspi.Registry.registerEventListener(
